@@ -1,0 +1,1 @@
+# Sources of the gl backend (target_sources(platform PRIVATE ...)).

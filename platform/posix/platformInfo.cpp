@@ -1,0 +1,7 @@
+#include "platform/platformInfo.h"
+
+namespace platform {
+
+const char* platformName() { return "linux"; }
+
+} // namespace platform

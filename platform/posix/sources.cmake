@@ -1,0 +1,1 @@
+# Sources of the posix backend (target_sources(platform PRIVATE ...)).

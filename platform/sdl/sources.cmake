@@ -1,0 +1,1 @@
+# Sources of the sdl backend (target_sources(platform PRIVATE ...)).

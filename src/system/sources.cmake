@@ -1,0 +1,1 @@
+# The game shell: list(APPEND QM_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/...)

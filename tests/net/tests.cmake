@@ -1,0 +1,1 @@
+# Tests of the net area: qm_test(test_net SOURCES ... LIBS engine).

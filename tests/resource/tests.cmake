@@ -1,0 +1,1 @@
+# Tests of the resource area: qm_test(test_resource SOURCES ... LIBS engine).
