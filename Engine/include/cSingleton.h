@@ -10,7 +10,7 @@ class cSingleton {
 public:
     virtual ~cSingleton() { m_instance = nullptr; }
 
-    static T* getInstance() { return m_instance; }
+    static T* getInstance() { return m_instance ? static_cast<T*>(m_instance) : nullptr; }
 
     cSingleton(const cSingleton&) = delete;
     cSingleton& operator=(const cSingleton&) = delete;
@@ -22,11 +22,12 @@ protected:
     {
         if (m_instance)
             throw "Object already exist.";
-        m_instance = static_cast<T*>(this);
+        // Stored as the base: the object is not a T yet while this runs.
+        m_instance = this;
     }
 
 private:
-    static inline T* m_instance = nullptr;
+    static inline cSingleton* m_instance = nullptr;
 };
 
 } // namespace Engine

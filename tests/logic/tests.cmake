@@ -1,1 +1,8 @@
-# Tests of the logic area: qm_test(test_logic SOURCES ... LIBS engine).
+# Tests of the engine shell, the frame driver and the frame timer.
+qm_test(test_logic
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/engineTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frameDriverTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/timerTest.cpp
+  LIBS engine)
+target_include_directories(test_logic PRIVATE ${PROJECT_SOURCE_DIR}/Engine/src/logic)

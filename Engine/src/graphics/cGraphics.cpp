@@ -1,0 +1,642 @@
+// The graphics device owner.
+//
+// Rules and why they hold:
+// - Three sizes exist: the configured size (settings graphics/width and
+//   height), the back buffer (the configured size windowed, the desktop in
+//   fullscreen) and the logical size the game lays out in (the configured
+//   size widened to the desktop's aspect in fullscreen, so that one scale
+//   serves both axes). computeScreenLayout holds that arithmetic.
+// - Fullscreen is a borderless window over the desktop, so a mode change never
+//   changes the desktop's mode and the device only needs a new back buffer.
+// - A device that is lost or refuses a reset costs a bounded wait per frame;
+//   the frame goes on without drawing and the next one tries again, so the
+//   message loop keeps running.
+// - The render states below are the ones every drawing code relies on after
+//   creation and after every reset; the device's own cache keeps repeated
+//   settings free.
+#include "cGraphics.h"
+
+#include "iConstants.h"
+#include "iFileManager.h"
+#include "iLogic.h"
+#include "iSettings.h"
+#include "imageDecoders.h"
+#include "log.h"
+#include "platformHelpers.h"
+#include "profiler.h"
+#include "sEngineParams.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Engine {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kSection = "graphics";
+
+Matrix4 orthoOffCenter(float l, float r, float b, float t, float zn, float zf)
+{
+    Matrix4 m;
+    m.m00 = 2.f / (r - l);
+    m.m11 = 2.f / (t - b);
+    m.m22 = 1.f / (zf - zn);
+    m.m30 = (l + r) / (l - r);
+    m.m31 = (t + b) / (b - t);
+    m.m32 = zn / (zn - zf);
+    m.m33 = 1;
+    return m;
+}
+
+void copyColor(float* out, const DXColor& c)
+{
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& data)
+{
+    iFileManager* files = iFileManager::getInstance();
+    if (!files)
+        return false;
+    iFile* file = files->openFile(path, GENERIC_READ);
+    if (!file)
+        return false;
+    const int32_t size = file->getSize();
+    data.assign(size > 0 ? size_t(size) : 0, 0);
+    const uint32_t got = data.empty() ? 0 : file->read(data.data(), uint32_t(data.size()));
+    data.resize(got);
+    delete file;
+    return true;
+}
+
+// A decoded picture in memory, before it becomes a texture.
+struct sImage {
+    uint32_t width = 0, height = 0;
+    PixelFormat format = PixelFormat::A8R8G8B8;
+    std::vector<uint8_t> owned;      // decoded pixels
+    const uint8_t* pixels = nullptr; // owned, or inside the caller's RAW data
+};
+
+bool decodeToImage(const uint8_t* data, size_t size, sImage& image)
+{
+    if (!data || size < 2)
+        return false;
+    sRawImage raw;
+    if (size >= 3 && std::memcmp(data, "RAW", 3) == 0) {
+        if (!parseRawImage(data, size, raw)) {
+            log("(EE) RAW image data too short or empty");
+            return false;
+        }
+        image.width = raw.width;
+        image.height = raw.height;
+        switch (raw.format) {
+        case 1: image.format = PixelFormat::R5G6B5; break;
+        case 2: image.format = PixelFormat::A4R4G4B4; break;
+        case 3: image.format = PixelFormat::A1R5G5B5; break;
+        default: image.format = PixelFormat::A8R8G8B8; break;
+        }
+        image.pixels = raw.pixels;
+        return true;
+    }
+    bool ok = false;
+    if (data[0] == 0xFF && data[1] == 0xD8)
+        ok = decodeJpeg(data, size, image.width, image.height, image.owned);
+    else if (size >= 3 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N')
+        ok = decodeMng(data, size, image.width, image.height, image.owned);
+    if (!ok)
+        return false;
+    image.format = PixelFormat::A8R8G8B8;
+    image.pixels = image.owned.data();
+    return true;
+}
+
+DXColor unpackPixel(const uint8_t* p, PixelFormat format)
+{
+    auto channel = [](unsigned v, unsigned max) { return float(v) / float(max); };
+    switch (format) {
+    case PixelFormat::R5G6B5: {
+        const unsigned v = p[0] | p[1] << 8;
+        return {channel(v >> 11, 31), channel((v >> 5) & 63, 63), channel(v & 31, 31), 1.f};
+    }
+    case PixelFormat::A4R4G4B4: {
+        const unsigned v = p[0] | p[1] << 8;
+        return {channel((v >> 8) & 15, 15), channel((v >> 4) & 15, 15), channel(v & 15, 15), channel(v >> 12, 15)};
+    }
+    case PixelFormat::A1R5G5B5: {
+        const unsigned v = p[0] | p[1] << 8;
+        return {channel((v >> 10) & 31, 31), channel((v >> 5) & 31, 31), channel(v & 31, 31), float(v >> 15)};
+    }
+    default: return {channel(p[2], 255), channel(p[1], 255), channel(p[0], 255), channel(p[3], 255)};
+    }
+}
+
+} // namespace
+
+sScreenLayout computeScreenLayout(int desktopWidth, int desktopHeight, int configuredWidth, int configuredHeight,
+                                  bool fullscreen)
+{
+    sScreenLayout s;
+    const int W = desktopWidth, H = desktopHeight;
+    s.letterboxWidth = std::min(W, int(float(H) * 4.f / 3.f));
+    s.letterboxHeight = std::min(H, int(float(W) * 0.75f));
+    s.letterboxOffsetX = float(W - s.letterboxWidth) * 0.5f;
+    s.letterboxOffsetY = float(H - s.letterboxHeight) * 0.5f;
+    s.letterboxScaleX = configuredWidth > 0 ? float(s.letterboxWidth) / float(configuredWidth) : 1.f;
+    s.letterboxScaleY = configuredHeight > 0 ? float(s.letterboxHeight) / float(configuredHeight) : 1.f;
+    s.width = configuredWidth;
+    s.height = configuredHeight;
+    s.scale = 1;
+    if (fullscreen && configuredWidth > 0 && configuredHeight > 0 && W > 0 && H > 0) {
+        if (W >= H) {
+            s.scale = float(H) / float(s.height);
+            s.width = int(float(W) / s.scale);
+        } else {
+            s.scale = float(W) / float(s.width);
+            s.height = int(float(H) / s.scale);
+        }
+    }
+    return s;
+}
+
+cGraphics::cGraphics(const sEngineParams& params)
+{
+    m_display = createSdlDisplay(params.m_hWnd);
+    if (!m_display) {
+        log("(EE) The graphics device owner was given no window");
+        throw "Can't create Direct3D.";
+    }
+    create(&createGLDevice);
+}
+
+cGraphics::cGraphics(std::unique_ptr<iDisplay> display, tDeviceFactory factory) : m_display(std::move(display))
+{
+    if (!m_display)
+        throw "Can't create Direct3D.";
+    create(std::move(factory));
+}
+
+void cGraphics::create(tDeviceFactory factory)
+{
+    const ScreenRect work = m_display->getWorkArea();
+    m_workAreaX = work.x;
+    m_workAreaY = work.y;
+    m_workAreaWidth = work.width;
+    m_workAreaHeight = work.height;
+    const ScreenRect desktop = m_display->getDesktop();
+    m_desktopWidth = desktop.width;
+    m_desktopHeight = desktop.height;
+    if (m_desktopWidth <= 0 || m_desktopHeight <= 0) {
+        m_desktopWidth = std::max(work.width, 800);
+        m_desktopHeight = std::max(work.height, 600);
+    }
+    m_layout = computeScreenLayout(m_desktopWidth, m_desktopHeight, 800, 600, false);
+
+    buildPresentParams();
+    m_display->show();
+    std::string error;
+    if (factory)
+        m_device = factory(m_display->getNativeWindow(), m_presentParams, &error);
+    if (!m_device) {
+        log("(EE) Can't create the render device: %s", error.empty() ? "no device factory" : error.c_str());
+        getLastError() = "Can't create the render device: " + error;
+        throw "Can't create Direct3D.";
+    }
+    m_device->clear(clear::Target | clear::Depth | clear::Stencil, 0xFF000000u, 0, 0);
+    applyRenderStates();
+}
+
+cGraphics::~cGraphics()
+{
+    if (iSettings* settings = iSettings::getInstance()) {
+        settings->setBool(kSection, "fullscreen", m_fullscreen);
+        settings->setUInt(kSection, "reserve_sprite_count", m_spriteReserve);
+    }
+    m_device.reset();
+}
+
+void cGraphics::readConfiguration()
+{
+    if (iSettings* s = iSettings::getInstance()) {
+        s->getInt(kSection, "width", m_configuredWidth);
+        s->getInt(kSection, "height", m_configuredHeight);
+        s->getBool(kSection, "fullscreen", m_fullscreen);
+        s->getUInt(kSection, "reserve_sprite_count", m_spriteReserve);
+    }
+    if (m_configuredWidth <= 0 || m_configuredHeight <= 0) {
+        log("(WW) graphics width and height must be positive; using 800x600");
+        m_configuredWidth = 800;
+        m_configuredHeight = 600;
+    }
+    iConstants* c = iConstants::getInstance();
+    if (!c)
+        return;
+    DXColor colour;
+    if (c->getColor(kSection, "sys_font_color", colour))
+        m_sysFontColor = colour.toARGB();
+    c->getBool(kSection, "show_triangles", m_showTriangles, m_showTriangles);
+    c->getBool(kSection, "show_fps", m_showFps, m_showFps);
+    c->getBool(kSection, "show_cursor_pos", m_showCursorPos, m_showCursorPos);
+    if (c->getColor(kSection, "back_color", colour))
+        m_backColor = colour.toARGB();
+    int count = int(m_lightConfigs.size());
+    c->getInt("lightConfig", "count", count, count);
+    m_lightConfigs.resize(size_t(std::clamp(count, 0, 64)));
+    for (size_t i = 0; i < m_lightConfigs.size(); ++i) {
+        const std::string section = "lights" + std::to_string(i);
+        sLightConfig& config = m_lightConfigs[i];
+        uint32_t lights = uint32_t(config.lights.size());
+        c->getULong(section, "count", lights, lights);
+        c->getColor(section, "ambient", config.ambient);
+        config.lights.resize(std::min<uint32_t>(lights, 8));
+        for (size_t j = 0; j < config.lights.size(); ++j) {
+            Light& l = config.lights[j];
+            const std::string p = "light_" + std::to_string(j) + "_";
+            c->getULong(section, p + "type", l.type, l.type);
+            DXColor col(l.diffuse[0], l.diffuse[1], l.diffuse[2], l.diffuse[3]);
+            if (c->getColor(section, p + "diffuse", col))
+                copyColor(l.diffuse, col);
+            if (c->getColor(section, p + "specular", col))
+                copyColor(l.specular, col);
+            if (c->getColor(section, p + "ambient", col))
+                copyColor(l.ambient, col);
+            Vector3 v;
+            if (c->getVector3(section, p + "position", v)) {
+                l.position[0] = v.x;
+                l.position[1] = v.y;
+                l.position[2] = v.z;
+            }
+            if (c->getVector3(section, p + "direction", v)) {
+                const float len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+                if (len > 0) {
+                    l.direction[0] = v.x / len;
+                    l.direction[1] = -v.y / len;
+                    l.direction[2] = v.z / len;
+                }
+            }
+            c->getFloat(section, p + "range", l.range, l.range);
+            c->getFloat(section, p + "falloff", l.falloff, l.falloff);
+            c->getFloat(section, p + "attenuation0", l.attenuation0, l.attenuation0);
+            c->getFloat(section, p + "attenuation1", l.attenuation1, l.attenuation1);
+            c->getFloat(section, p + "attenuation2", l.attenuation2, l.attenuation2);
+            c->getFloat(section, p + "theta", l.theta, l.theta);
+            c->getFloat(section, p + "phi", l.phi, l.phi);
+        }
+    }
+}
+
+bool cGraphics::windowFitsDesktop()
+{
+    int l = 0, t = 0, r = 0, b = 0;
+    m_display->getFrame(l, t, r, b);
+    return m_width + l + r <= m_workAreaWidth && m_height + t + b <= m_workAreaHeight;
+}
+
+void cGraphics::buildPresentParams()
+{
+    readConfiguration();
+    m_width = m_configuredWidth;
+    m_height = m_configuredHeight;
+    if (!m_fullscreen && !windowFitsDesktop()) {
+        m_fullscreen = true;
+        if (iSettings* s = iSettings::getInstance())
+            s->setBool(kSection, "fullscreen", true);
+    }
+    m_layout = computeScreenLayout(m_desktopWidth, m_desktopHeight, m_configuredWidth, m_configuredHeight,
+                                   m_fullscreen);
+    m_scale = m_layout.scale;
+    m_width = m_layout.width;
+    m_height = m_layout.height;
+
+    if (m_fullscreen) {
+        m_display->setFullscreen(true);
+        m_presentParams.width = m_desktopWidth;
+        m_presentParams.height = m_desktopHeight;
+        m_presentParams.vsync = false;
+    } else {
+        m_display->setFullscreen(false);
+        int fl = 0, ft = 0, fr = 0, fb = 0;
+        m_display->getFrame(fl, ft, fr, fb);
+        ScreenRect client;
+        client.x = m_workAreaX + int(float(m_workAreaWidth - m_width) * 0.5f);
+        client.y = m_workAreaY + int(float(m_workAreaHeight - m_height) * 0.5f);
+        client.width = m_width;
+        client.height = m_height;
+        // A frame that would stick out above or left of the screen moves in.
+        if (client.y - ft < 0)
+            client.y = ft;
+        if (client.x - fl < 0)
+            client.x = fl;
+        m_display->placeClient(client);
+        m_presentParams.width = m_width;
+        m_presentParams.height = m_height;
+        m_presentParams.vsync = true;
+    }
+}
+
+void cGraphics::applyRenderStates()
+{
+    iRenderDevice& d = *m_device;
+    d.setRenderState(RenderState::AlphaBlend, 1);
+    d.setRenderState(RenderState::AlphaTest, 1);
+    d.setRenderState(RenderState::AlphaFunc, uint32_t(CompareFunc::Greater));
+    d.setRenderState(RenderState::AlphaRef, 0);
+    d.setRenderState(RenderState::SrcBlend, uint32_t(BlendFactor::SrcAlpha));
+    d.setRenderState(RenderState::DestBlend, uint32_t(BlendFactor::InvSrcAlpha));
+    d.setRenderState(RenderState::Lighting, 0);
+    d.setRenderState(RenderState::Cull, uint32_t(CullMode::None));
+    d.setRenderState(RenderState::DepthTest, 0);
+    d.setRenderState(RenderState::DepthWrite, 0);
+    d.setStageState(0, StageState::ColorOp, uint32_t(Combine::Modulate));
+    d.setStageState(0, StageState::AlphaOp, uint32_t(Combine::Modulate));
+    d.setStageState(0, StageState::AddressU, uint32_t(Address::Clamp));
+    d.setStageState(0, StageState::AddressV, uint32_t(Address::Clamp));
+
+    m_projection = orthoOffCenter(0, float(m_width), float(m_height), 0, -8000, 8000);
+    if (m_fullscreen) {
+        Matrix4 scaling, translation;
+        scaling.setScaling(Vector3(m_layout.letterboxScaleX, m_layout.letterboxScaleY, 1));
+        translation.setTranslation(Vector3(m_layout.letterboxOffsetX, m_layout.letterboxOffsetY, 0));
+        m_screenMatrix = scaling * translation;
+    } else {
+        m_screenMatrix = Matrix4();
+    }
+    m_view = Matrix4();
+    d.setMaterial(m_material);
+    d.setTransform(Transform::Projection, &m_projection.m00);
+    d.setTransform(Transform::View, &m_view.m00);
+    d.setTransform(Transform::World, &m_view.m00);
+}
+
+bool cGraphics::resetDevice()
+{
+    for (int attempt = 0; attempt < kResetAttemptsPerFrame; ++attempt) {
+        if (attempt > 0)
+            sleep(100);
+        buildPresentParams();
+        if (m_device->reset(m_presentParams)) {
+            applyRenderStates();
+            m_resetPending = false;
+            m_modeChangePending = false;
+            m_display->show();
+            return true;
+        }
+    }
+    log("(WW) The render device could not be reset; trying again next frame");
+    m_resetPending = true;
+    return false;
+}
+
+// Presentation with device-loss handling; false when the frame was not shown
+// and nothing should be drawn.
+bool cGraphics::presentStep(bool fromBeginFrame)
+{
+    if (m_resetPending) {
+        if (!resetDevice())
+            return false;
+    } else if (m_device->present() == DeviceStatus::Lost) {
+        if (m_device->testStatus() == DeviceStatus::NotReset) {
+            if (!resetDevice())
+                return false;
+        } else {
+            iSettings* settings = iSettings::getInstance();
+            bool fullscreenSetting = false;
+            if (settings)
+                settings->getBool(kSection, "fullscreen", fullscreenSetting);
+            iLogic* logic = iLogic::getInstance();
+            if (logic && logic->m_runInBackground && fullscreenSetting) {
+                settings->setBool(kSection, "fullscreen", false);
+                requestModeChange(true);
+                sleep(200);
+                m_display->show();
+            } else {
+                sleep(10);
+            }
+            return false;
+        }
+    }
+    if (fromBeginFrame)
+        m_presented = true;
+    if (m_modeChangePending && (!m_fullscreen || windowFitsDesktop()))
+        resetDevice();
+    if (!fromBeginFrame)
+        m_modeChangePending = false;
+    return true;
+}
+
+void cGraphics::present() { presentStep(false); }
+
+void cGraphics::beginFrame()
+{
+    if (!m_presented && !presentStep(true))
+        return;
+    m_device->clear(clear::Target | clear::Depth | clear::Stencil, m_showTriangles ? 0xFF000000u : m_backColor, 0,
+                    0);
+    m_device->beginScene();
+    m_inFrame = true;
+}
+
+void cGraphics::endFrame()
+{
+    if (!m_inFrame)
+        return;
+    m_device->endScene();
+    m_presented = false;
+    m_inFrame = false;
+}
+
+int cGraphics::getScreenWidth() const { return m_fullscreen ? m_desktopWidth : m_width; }
+int cGraphics::getScreenHeight() const { return m_fullscreen ? m_desktopHeight : m_height; }
+
+float* cGraphics::getWindowRect(float out[4])
+{
+    const ScreenRect r = m_fullscreen ? m_display->getWindowRect() : m_display->getClientRect();
+    out[0] = float(r.x);
+    out[1] = float(r.y);
+    out[2] = float(r.x + r.width);
+    out[3] = float(r.y + r.height);
+    return out;
+}
+
+void cGraphics::setWireframe(bool wireframe)
+{
+    m_wireframe = wireframe;
+    m_device->setRenderState(RenderState::Wireframe, wireframe ? 1 : 0);
+}
+
+void cGraphics::screenToLogical(const Vector2& in, Vector2& out)
+{
+    Vector2 r = in;
+    if (m_fullscreen) {
+        r.x = (in.x - m_layout.letterboxOffsetX) / m_layout.letterboxScaleX;
+        r.y = (in.y - m_layout.letterboxOffsetY) / m_layout.letterboxScaleY;
+    }
+    out = r;
+}
+
+void cGraphics::logicalToScreen(const Vector2& in, Vector2& out)
+{
+    float rect[4];
+    getWindowRect(rect);
+    Vector2 r(in.x + rect[0], in.y + rect[1]);
+    if (m_fullscreen) {
+        r.x = (in.x + rect[0]) * m_layout.letterboxScaleX + m_layout.letterboxOffsetX;
+        r.y = (in.y + rect[1]) * m_layout.letterboxScaleY + m_layout.letterboxOffsetY;
+    }
+    out = r;
+}
+
+bool cGraphics::isSupportedImage(const void* data, size_t size) const
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    if (!p || size <= 3)
+        return false;
+    if (std::memcmp(p, "RAW", 3) == 0)
+        return true;
+    if (p[0] == 0x8B && p[1] == 0x4A && p[2] == 0x4E && p[3] == 0x47)
+        return true;
+    if (p[0] == 0x89 && p[1] == 0x50 && p[2] == 0x4E && p[3] == 0x47)
+        return true;
+    if (p[0] == 0xFF && p[1] == 0xD8)
+        return true;
+    return size > 48 && std::memcmp(p + 44, "PVR!", 4) == 0;
+}
+
+void cGraphics::reportDeviceError(const char* call, const char* reason)
+{
+    std::string message = std::string("Direct3D function call failed\n") + call + "\n" + reason;
+    log("(EE) %s", message.c_str());
+    getLastError() = message;
+}
+
+bool cGraphics::createIndexBuffer(unsigned count, std::unique_ptr<iIndexBuffer>& out, Pool pool)
+{
+    auto buffer = m_device->createIndexBuffer(count, false, pool);
+    if (!buffer && pool == Pool::Default)
+        buffer = m_device->createIndexBuffer(count, false, Pool::Managed);
+    if (!buffer)
+        return false;
+    out = std::move(buffer);
+    return true;
+}
+
+bool cGraphics::createVertexBuffer(unsigned count, unsigned stride, std::unique_ptr<iVertexBuffer>& out, Pool pool)
+{
+    const uint64_t bytes = uint64_t(count) * stride;
+    if (bytes > 0xFFFFFFFFu)
+        return false;
+    auto buffer = m_device->createVertexBuffer(unsigned(bytes), false, pool);
+    if (!buffer && pool == Pool::Default)
+        buffer = m_device->createVertexBuffer(unsigned(bytes), false, Pool::Managed);
+    if (!buffer)
+        return false;
+    out = std::move(buffer);
+    return true;
+}
+
+bool cGraphics::createVertexShader(const void*, uint32_t, uint32_t& handle)
+{
+    handle = 0;
+    return false;
+}
+
+void cGraphics::deleteVertexShader(uint32_t& handle) { handle = 0; }
+
+bool cGraphics::decodeImage(const void* data, uint32_t size, std::unique_ptr<iTexture>& out, uint32_t imageSize[2])
+{
+    sImage image;
+    if (!decodeToImage(static_cast<const uint8_t*>(data), size, image)) {
+        log("Failed to create texture");
+        return false;
+    }
+    auto texture = m_device->createTexture(image.width, image.height, image.format, Pool::Managed);
+    unsigned pitch = 0;
+    uint8_t* dst = texture ? texture->lock(pitch, false) : nullptr;
+    const size_t row = size_t(image.width) * bytesPerPixel(image.format);
+    if (!dst || pitch < row) {
+        if (dst)
+            texture->unlock();
+        log("Failed to create texture");
+        return false;
+    }
+    for (uint32_t y = 0; y < image.height; ++y)
+        std::memcpy(dst + size_t(y) * pitch, image.pixels + y * row, row);
+    texture->unlock();
+    imageSize[0] = image.width;
+    imageSize[1] = image.height;
+    out = std::move(texture);
+    return true;
+}
+
+bool cGraphics::createTexture(const void* data, uint32_t size, std::unique_ptr<iTexture>& out, Pool pool,
+                              uint32_t imageSize[2], unsigned width, unsigned height)
+{
+    if (data) {
+        const uint32_t start = profilerClock();
+        const bool made = decodeImage(data, size, out, imageSize);
+        sProfiler& profiler = getProfiler();
+        profiler.textureTime += profilerClock() - start;
+        ++profiler.textureCount;
+        return made;
+    }
+    auto texture = m_device->createTexture(width, height, PixelFormat::A8R8G8B8, pool);
+    if (!texture && pool == Pool::Default)
+        texture = m_device->createTexture(width, height, PixelFormat::A8R8G8B8, Pool::Managed);
+    if (!texture) {
+        reportDeviceError("CreateTexture(...)", "the device refused the texture");
+        return false;
+    }
+    unsigned pitch = 0;
+    if (uint8_t* dst = texture->lock(pitch, false)) {
+        std::memset(dst, 0, size_t(pitch) * texture->getHeight());
+        texture->unlock();
+    }
+    out = std::move(texture);
+    return true;
+}
+
+void cGraphics::getAlphaMask(const std::string& path, std::vector<std::vector<bool>>& mask)
+{
+    std::vector<uint8_t> data;
+    if (!readFile(path, data))
+        return;
+    if (data.size() >= 48 && std::memcmp(&data[44], "PVR!", 4) == 0)
+        return;
+    sImage image;
+    if (!decodeToImage(data.data(), data.size(), image))
+        return;
+    const unsigned bpp = bytesPerPixel(image.format);
+    mask.assign(image.width, std::vector<bool>(image.height, false));
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x)
+            mask[x][y] = unpackPixel(image.pixels + (size_t(y) * image.width + x) * bpp, image.format).a > 0.001f;
+}
+
+void cGraphics::getColorMask(const std::string& path, std::vector<DXColor>& colours, unsigned& width,
+                             unsigned& height)
+{
+    std::vector<uint8_t> data;
+    if (!readFile(path, data))
+        return;
+    if (data.size() < 48) {
+        log("[cGraphics::getColorMask] ERROR. Bad size file.");
+        return;
+    }
+    if (std::memcmp(&data[44], "PVR!", 4) == 0)
+        return;
+    sImage image;
+    if (!decodeToImage(data.data(), data.size(), image))
+        return;
+    const unsigned bpp = bytesPerPixel(image.format);
+    width = image.width;
+    height = image.height;
+    colours.resize(size_t(width) * height);
+    for (size_t i = 0; i < colours.size(); ++i)
+        colours[i] = unpackPixel(image.pixels + i * bpp, image.format);
+}
+
+} // namespace Engine

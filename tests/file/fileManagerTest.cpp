@@ -1,0 +1,379 @@
+#include "cFileManager.h"
+#include "fileTestUtils.h"
+#include "textUtils.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Engine;
+using namespace fileTest;
+
+namespace {
+
+const char kConstants[] = "<constants><game app_directory=\"QuillTest\" window_title=\"Quill March\"/></constants>";
+
+class FileManagerTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    EnvVar xdg {"XDG_DATA_HOME", (dir.path() / "xdg").string()};
+    fs::path base = dir.path() / "Game Folder";
+    fs::path data = base / "data";
+    fs::path user = dir.path() / "xdg" / "QuillTest";
+
+    void SetUp() override { writeFile(data / "sys" / "constants.xml", kConstants); }
+
+    std::unique_ptr<cFileManager> make(cFileManager::PackFilter filter = nullptr)
+    {
+        return std::make_unique<cFileManager>(fromUtf8(base.string()), "pack", filter);
+    }
+
+    static std::string read(iFileManager& files, const std::string& path)
+    {
+        std::unique_ptr<iFile> file(files.openFile(path, GENERIC_READ));
+        if (!file)
+            return "<null>";
+        std::string bytes(size_t(std::max(file->getSize(), 0)), '\0');
+        bytes.resize(file->read(bytes.data(), uint32_t(bytes.size())));
+        return bytes;
+    }
+
+    static void write(iFileManager& files, const std::string& path, const std::string& bytes)
+    {
+        std::unique_ptr<iFile> file(files.createFile(path, true));
+        ASSERT_EQ(file->write(bytes.data(), uint32_t(bytes.size())), bytes.size());
+    }
+};
+
+} // namespace
+
+TEST_F(FileManagerTest, FoldersComeFromTheBaseFolderAndTheConstants)
+{
+    auto files = make();
+    EXPECT_EQ(files->getDataDirectory(), fromUtf8(base.string()) + L"/data/") << "never lower-cased";
+    EXPECT_EQ(files->getUserDirectory(), fromUtf8(user.string()) + L"/");
+    EXPECT_TRUE(fs::is_directory(user));
+    EXPECT_EQ(iFileManager::getInstance(), files.get());
+    try {
+        cFileManager second(fromUtf8(base.string()), "pack");
+        FAIL();
+    } catch (const char* text) {
+        EXPECT_STREQ(text, "Object already exist.");
+    }
+    EXPECT_EQ(iFileManager::getInstance(), files.get());
+}
+
+TEST_F(FileManagerTest, UserFolderNameFallsBackToTheWindowTitle)
+{
+    struct Case {
+        const char* constants;
+        const char* folder; // null: the construction throws
+    } cases[] = {
+        {"<c><game app_directory=\"\" window_title=\"Quill March\"/></c>", "Quill March"},
+        {"<c><game app_directory=\"Korvend\\Quill\"/></c>", "Korvend/Quill"},
+        {"<c><game window_title=\"\"/></c>", nullptr},
+        {"<c><other app_directory=\"x\"/></c>", nullptr},
+        {"not xml at all", nullptr},
+    };
+    for (const Case& c : cases) {
+        writeFile(data / "sys" / "constants.xml", c.constants);
+        if (!c.folder) {
+            try {
+                make();
+                ADD_FAILURE() << c.constants;
+            } catch (const char* text) {
+                EXPECT_STREQ(text, "app_directory not defined.");
+            }
+            EXPECT_EQ(iFileManager::getInstance(), nullptr);
+            continue;
+        }
+        auto files = make();
+        EXPECT_EQ(files->getUserDirectory(), fromUtf8((dir.path() / "xdg" / c.folder).string()) + L"/") << c.constants;
+    }
+    // The constants may ship inside a pack.
+    fs::remove(data / "sys" / "constants.xml");
+    makeZip(data / "base.pack", {{"sys/constants.xml", kConstants}});
+    EXPECT_EQ(make()->getUserDirectory(), fromUtf8(user.string()) + L"/");
+}
+
+TEST_F(FileManagerTest, PrecedenceOverFoldersAndPacks)
+{
+    writeFile(data / "a.txt", "data loose");
+    writeFile(data / "b.txt", "data loose");
+    writeFile(data / "d.txt", "data loose");
+    makeZip(data / "main.pack", {{"b.txt", "data pack"}, {"c.txt", "data pack"}, {"d.txt", "data pack"}, {"maps/", ""}});
+    makeZip(data / "Zeta.pack", {{"e.txt", "Zeta"}});
+    makeZip(data / "alpha.pack", {{"e.txt", "alpha"}});
+    makeZip(data / "sub" / "a.pack", {{"f.txt", "from sub/a.pack"}});
+    makeZip(data / "Data.PACK", {{"h.txt", "upper-case extension"}});
+    writeFile(data / "old.pack" / "readme.txt", "not a pack");
+    writeFile(data / ".svn" / "g.txt", "hidden");
+    writeFile(data / "sub" / ".keep", "hidden");
+    makeZip(data / ".hidden.pack", {{"i.txt", "hidden pack"}});
+    makeZip(user / "user.pack", {{"c.txt", "user pack"}, {"d.txt", "user pack"}});
+    writeFile(user / "d.txt", "user loose");
+    writeFile(data / "Maps" / "Level1.XML", "mixed case");
+
+    auto files = make();
+    struct Case {
+        const char* path;
+        const char* content;
+    } cases[] = {
+        {"a.txt", "data loose"},
+        {"b.txt", "data pack"},
+        {"c.txt", "user pack"},
+        {"d.txt", "user loose"},
+        {"e.txt", "alpha"},
+        {"f.txt", "from sub/a.pack"},
+        {"h.txt", "upper-case extension"},
+        {"old.pack/readme.txt", "not a pack"},
+        {"maps/level1.xml", "mixed case"},
+        {"MAPS/Level1.xml", "mixed case"},
+        {".svn/g.txt", "<null>"},
+        {"sub/.keep", "<null>"},
+        {"i.txt", "<null>"},
+        {"maps/", "<null>"},
+        {"alpha.pack", "<null>"},
+        {"sub/a.pack", "<null>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read(*files, c.path), c.content) << c.path;
+        EXPECT_EQ(files->isExist(c.path), std::string(c.content) != "<null>") << c.path;
+    }
+    EXPECT_TRUE(files->isUserFile("d.txt"));
+    EXPECT_FALSE(files->isUserFile("c.txt")) << "a user pack entry is not a user file";
+    EXPECT_FALSE(files->isUserFile("D.txt"));
+}
+
+TEST_F(FileManagerTest, DamagedPackIsSkippedAndEverythingElseIsFound)
+{
+    writeFile(data / "a.txt", "a");
+    makeZip(data / "main.pack", {{"b.txt", "b"}});
+    writeFile(user / "broken.pack", std::string("PK\x05\x06", 4) + "garbage that is no archive");
+    makeZip(user / "good.pack", {{"c.txt", "c"}});
+    writeFile(user / "d.txt", "d");
+    LogCapture log;
+    auto files = make();
+    EXPECT_TRUE(log.contains("(EE) "));
+    EXPECT_EQ(read(*files, "a.txt"), "a");
+    EXPECT_EQ(read(*files, "b.txt"), "b");
+    EXPECT_EQ(read(*files, "c.txt"), "c");
+    EXPECT_EQ(read(*files, "d.txt"), "d");
+}
+
+TEST_F(FileManagerTest, PackFilterSeesNamesAsOnDisk)
+{
+    makeZip(data / "sub" / "Extra.pack", {{"x.txt", "x"}});
+    makeZip(data / "main.pack", {{"y.txt", "y"}});
+    static std::vector<std::string> seen;
+    seen.clear();
+    auto files = make([](const std::string& name) {
+        seen.push_back(name);
+        return name != "sub/Extra.pack";
+    });
+    EXPECT_EQ(seen, (std::vector<std::string> {"main.pack", "sub/Extra.pack"}));
+    EXPECT_FALSE(files->isExist("x.txt"));
+    EXPECT_TRUE(files->isExist("y.txt"));
+}
+
+TEST_F(FileManagerTest, CreatedFilesAreScrambledInTheUserFolder)
+{
+    auto files = make();
+    write(*files, "Saves\\Slot1.dat", "abc");
+    const std::string stored = readFile(user / "saves" / "slot1.dat");
+    ASSERT_EQ(stored.size(), 7u);
+    EXPECT_EQ(stored.substr(0, 4), "SECF");
+    EXPECT_NE(stored.substr(4), "abc");
+    EXPECT_EQ(read(*files, "saves/slot1.dat"), "abc");
+    EXPECT_EQ(read(*files, "saves\\slot1.dat"), "<null>") << "openFile does not turn '\\' into '/'";
+    EXPECT_TRUE(files->isUserFile("saves/slot1.dat"));
+
+    // Opening an existing user file keeps its form and writes in place.
+    {
+        std::unique_ptr<iFile> file(files->createFile("saves/slot1.dat", false));
+        file->seek(5, 0);
+        EXPECT_EQ(file->write("X", 1), 1u);
+    }
+    EXPECT_EQ(read(*files, "saves/slot1.dat"), "aXc");
+    EXPECT_THROW(files->createFile("never/written.dat", false), std::string);
+    EXPECT_FALSE(files->isExist("never/written.dat")) << "a failed open leaves the table alone";
+    EXPECT_THROW(files->createFile("../outside.dat", true), std::string);
+    EXPECT_THROW(files->createFile("a/../../outside.dat", true), std::string);
+    EXPECT_FALSE(fs::exists(user.parent_path() / "outside.dat"));
+}
+
+TEST_F(FileManagerTest, UserCopyShadowsShippedFileUntilDeleted)
+{
+    writeFile(data / "sys" / "settings.xml", "shipped");
+    makeZip(data / "main.pack", {{"packed.xml", "packed"}});
+    auto files = make();
+    write(*files, "sys/settings.xml", "mine");
+    write(*files, "packed.xml", "mine too");
+    write(*files, "new.xml", "new");
+    EXPECT_EQ(read(*files, "sys/settings.xml"), "mine");
+    EXPECT_EQ(read(*files, "packed.xml"), "mine too");
+
+    EXPECT_TRUE(files->deleteFile("SYS\\Settings.xml")) << "normalised as createFile does";
+    EXPECT_EQ(read(*files, "sys/settings.xml"), "shipped");
+    EXPECT_FALSE(files->isUserFile("sys/settings.xml"));
+    EXPECT_TRUE(files->deleteFile("packed.xml"));
+    EXPECT_EQ(read(*files, "packed.xml"), "packed");
+    EXPECT_TRUE(files->deleteFile("new.xml"));
+    EXPECT_FALSE(files->isExist("new.xml"));
+
+    EXPECT_FALSE(files->deleteFile("sys/settings.xml")) << "shipped files cannot be deleted";
+    EXPECT_FALSE(files->deleteFile("packed.xml"));
+    EXPECT_TRUE(fs::exists(data / "sys" / "settings.xml"));
+    EXPECT_FALSE(files->deleteFile("../QuillTest/x"));
+}
+
+TEST_F(FileManagerTest, ShippedFilesAreNeverWritten)
+{
+    writeFile(data / "Maps" / "Mask.bin", "0000");
+    makeZip(data / "main.pack", {{"packed.bin", "1111"}});
+    auto files = make();
+    {
+        std::unique_ptr<iFile> file(files->openFile("maps/mask.bin", GENERIC_READ | GENERIC_WRITE));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->write("12", 2), 2u);
+    }
+    EXPECT_EQ(readFile(data / "Maps" / "Mask.bin"), "0000");
+    EXPECT_EQ(read(*files, "maps/mask.bin"), "1200");
+    EXPECT_TRUE(files->isUserFile("maps/mask.bin"));
+    EXPECT_TRUE(files->deleteFile("maps/mask.bin"));
+    EXPECT_EQ(read(*files, "maps/mask.bin"), "0000");
+
+    std::unique_ptr<iFile> packed(files->openFile("packed.bin", GENERIC_READ | GENERIC_WRITE));
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->write("x", 1), 0u);
+    char buffer[4];
+    EXPECT_EQ(packed->read(buffer, 4), 4u);
+}
+
+TEST_F(FileManagerTest, AbandonedSaveLeavesTheEarlierFile)
+{
+    auto files = make();
+    write(*files, "profiles/player.xml", "the earlier profile");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        iFile* file = files->createFile("profiles/player.xml", true);
+        file->write("half a pro", 10);
+        _exit(0); // a crash: the stream is never closed
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(read(*files, "profiles/player.xml"), "the earlier profile");
+    std::list<std::string> names;
+    files->listUserFiles("profiles/", names);
+    EXPECT_EQ(names, (std::list<std::string> {"player.xml"})) << "no temporary file shows";
+
+    // The next start clears what the crash left behind, and nothing else.
+    size_t before = 0;
+    for (const auto& entry : fs::directory_iterator(user / "profiles"))
+        before += entry.path().filename().string().find(".player.xml.tmp") == 0;
+    EXPECT_EQ(before, 1u) << "the crash left its temporary file";
+    writeFile(user / "profiles" / ".keep", "mine");
+    files.reset();
+    auto again = make();
+    std::vector<std::string> onDisk;
+    for (const auto& entry : fs::directory_iterator(user / "profiles"))
+        onDisk.push_back(entry.path().filename().string());
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(onDisk, (std::vector<std::string> {".keep", "player.xml"}));
+    EXPECT_EQ(read(*again, "profiles/player.xml"), "the earlier profile");
+}
+
+TEST_F(FileManagerTest, TableChangesOnlyThroughTheManager)
+{
+    writeFile(data / "gone.txt", "x");
+    auto files = make();
+    writeFile(user / "late.txt", "late");
+    fs::remove(data / "gone.txt");
+    LogCapture log;
+    EXPECT_EQ(read(*files, "late.txt"), "<null>");
+    EXPECT_TRUE(log.contains("File 'late.txt' not found."));
+    EXPECT_TRUE(files->isExist("gone.txt"));
+    EXPECT_EQ(read(*files, "gone.txt"), "<null>") << "a vanished file gives null, not an exception";
+    EXPECT_TRUE(log.contains("(EE) Can't open file"));
+}
+
+TEST_F(FileManagerTest, ListingFiles)
+{
+    writeFile(data / "sys" / "b.xml", "");
+    writeFile(data / "sys" / "A.xml", "");
+    writeFile(data / "sysx.xml", "");
+    writeFile(user / "profiles" / "one.xml", "");
+    writeFile(user / "profiles" / "two.xml", "");
+    makeZip(user / "profiles" / "p.pack", {{"z.xml", ""}});
+    auto files = make();
+    std::list<std::string> out;
+    files->listFiles("sys/", out, false);
+    EXPECT_TRUE(out.empty());
+    files->listFiles("SYS/", out, true);
+    EXPECT_EQ(out, (std::list<std::string> {"sys/a.xml", "sys/b.xml", "sys/constants.xml"}));
+    out.clear();
+    files->listFiles("sys/a.xml", out, false);
+    EXPECT_EQ(out, (std::list<std::string> {"sys/a.xml"}));
+
+    std::list<std::string> names {"kept.txt", "dropped.pack"};
+    files->listUserFiles("profiles/", names);
+    EXPECT_EQ(names, (std::list<std::string> {"kept.txt", "one.xml", "two.xml"}));
+    names.clear();
+    files->listUserFiles("profiles", names);
+    EXPECT_EQ(names, (std::list<std::string> {"/one.xml", "/two.xml"}));
+}
+
+TEST_F(FileManagerTest, MoveAndCopy)
+{
+    makeZip(data / "main.pack", {{"packed.xml", "from the pack"}});
+    auto files = make();
+
+    const std::string source = (dir.path() / "incoming.xml").string();
+    const std::string target = (user / "Downloads" / "New.xml").string();
+    writeFile(dir.path() / "incoming.xml", "first");
+    files->moveFile(source, target);
+    EXPECT_EQ(readFile(target), "first");
+    EXPECT_TRUE(files->isUserFile("downloads/new.xml"));
+    EXPECT_EQ(read(*files, "downloads/new.xml"), "first");
+
+    writeFile(dir.path() / "incoming.xml", "second");
+    files->moveFile(fromUtf8(source), fromUtf8(target));
+    EXPECT_EQ(readFile(target), "second") << "an existing target is replaced";
+    EXPECT_FALSE(fs::exists(source));
+
+    EXPECT_THROW(files->moveFile(source, target), std::string) << "missing source";
+    EXPECT_THROW(files->moveFile(fromUtf8(source), fromUtf8(target)), std::wstring);
+    EXPECT_EQ(readFile(target), "second") << "a failed move never loses the old target";
+
+    files->copyFile("packed.xml", "Copies/packed.xml");
+    EXPECT_EQ(readFile(user / "copies" / "packed.xml").substr(0, 4), "SECF");
+    EXPECT_EQ(read(*files, "copies/packed.xml"), "from the pack");
+    files->copyFile(L"nothing.xml", L"copies/nothing.xml");
+    EXPECT_FALSE(files->isExist("copies/nothing.xml"));
+}
+
+TEST_F(FileManagerTest, DiskFilesBypassTheTable)
+{
+    auto files = make();
+    const std::string path = (dir.path() / "Disk" / "Plain.bin").string();
+    EXPECT_FALSE(files->isOnDisk(path));
+    {
+        std::unique_ptr<iFile> file(files->openDiskFile(path, true));
+        EXPECT_EQ(file->write("abc", 3), 3u);
+    }
+    EXPECT_EQ(readFile(path), "abc") << "plain, case kept";
+    EXPECT_TRUE(files->isOnDisk(fromUtf8(path)));
+    EXPECT_THROW(files->openDiskFile(fromUtf8(path + ".missing"), false), std::wstring);
+
+    std::list<std::wstring> found;
+    writeFile(dir.path() / "Disk" / "deeper" / "x", "");
+    writeFile(dir.path() / "Disk" / ".hidden", "");
+    ASSERT_EQ(mkfifo((dir.path() / "Disk" / "pipe").c_str(), 0600), 0);
+    files->findFiles(fromUtf8((dir.path() / "Disk").string()), found, true);
+    const std::wstring folder = fromUtf8((dir.path() / "Disk").string()) + L"/";
+    EXPECT_EQ(found, (std::list<std::wstring> {folder + L"Plain.bin", folder + L"deeper/x"}));
+}

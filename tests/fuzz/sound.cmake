@@ -1,0 +1,1 @@
+qm_fuzz(fuzz_sound ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)

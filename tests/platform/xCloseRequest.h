@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// Small Xlib helpers for the display tests, kept apart because Xlib's macros
+// clash with the test framework's names.
+
+// The X window of an SDL window; 0 when it has none.
+unsigned long x11WindowId(void* sdlWindow);
+
+// A viewable top-level window titled exactly `title`: its id, width and
+// height. 0 when there is none.
+unsigned long findTopLevelWindow(const std::string& title, int& width, int& height);
+
+// Sends the window manager's close request (WM_DELETE_WINDOW), as a title-bar
+// close button does.
+bool sendCloseRequest(unsigned long window);
