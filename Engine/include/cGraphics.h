@@ -4,12 +4,14 @@
 #include "iGraphics.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/graphicsDisplay.h"
 #include "platform/renderDevice.h"
+#include "platform/vertexShader.h"
 
 namespace Engine {
 
@@ -97,6 +99,8 @@ public:
     // True when a texture was made; "Failed to create texture" is logged when not.
     bool decodeImage(const void* data, uint32_t size, std::unique_ptr<platform::iTexture>& out,
                      uint32_t imageSize[2]);
+    // The vertex program of a handle from createVertexShader, or null.
+    platform::iVertexProgram* getVertexProgram(uint32_t handle) const;
     // Logs a failed device call and makes it the last-error text.
     static void reportDeviceError(const char* call, const char* reason);
 
@@ -115,6 +119,9 @@ private:
 
     std::unique_ptr<platform::iDisplay> m_display;
     std::unique_ptr<platform::iRenderDevice> m_device;
+    // Freed before the device: they live in its context.
+    std::map<uint32_t, std::unique_ptr<platform::iVertexProgram>> m_vertexPrograms;
+    uint32_t m_nextVertexProgram = 1;
     platform::PresentParams m_presentParams;
 
     float m_scale = 1;

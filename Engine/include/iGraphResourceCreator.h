@@ -26,8 +26,9 @@ public:
     // texture was made; otherwise `out` and imageSize are left alone.
     virtual bool createTexture(const void* data, uint32_t size, std::unique_ptr<platform::iTexture>& out,
                                platform::Pool pool, uint32_t imageSize[2], unsigned width, unsigned height) = 0;
-    // Programmable vertex shaders do not exist on the fixed-function device:
-    // creation answers false with handle 0, deletion zeroes the handle.
+    // A vertex shader from its compiled token stream (size bytes) under the
+    // engine's fixed sprite-vertex declaration; handle 0 and false when it
+    // does not translate. Deletion frees it and zeroes the handle.
     virtual bool createVertexShader(const void* tokens, uint32_t size, uint32_t& handle) = 0;
     virtual void deleteVertexShader(uint32_t& handle) = 0;
     virtual void reservedResourceOp() {}

@@ -363,3 +363,54 @@ TEST_F(GLDevice, LitMeshTakesTheMaterialAndLight)
     EXPECT_NEAR(int((p >> 8) & 0xFF), 128, 2);
     EXPECT_NEAR(int(p & 0xFF), 0, 2);
 }
+
+TEST_F(GLDevice, VertexShadersGetHandles)
+{
+    // vs.1.1: mov oPos, v0
+    const uint32_t tokens[] = {0xFFFE0101u, 0x00000001u, 0xC00F0000u, 0x90E40000u, 0x0000FFFFu};
+    uint32_t handle = 77;
+    ASSERT_TRUE(m_graphics->createVertexShader(tokens, sizeof tokens, handle));
+    EXPECT_NE(handle, 0u);
+    EXPECT_NE(m_graphics->getVertexProgram(handle), nullptr);
+    const uint32_t kept = handle;
+    m_graphics->deleteVertexShader(handle);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(m_graphics->getVertexProgram(kept), nullptr);
+    const uint32_t garbage[] = {0x12345678u};
+    EXPECT_FALSE(m_graphics->createVertexShader(garbage, sizeof garbage, handle));
+    EXPECT_EQ(handle, 0u);
+}
+
+TEST_F(GLDevice, IndexedDrawHonoursTheBaseVertex)
+{
+    // Two quads in one buffer; the quad index list names the first, the base
+    // vertex picks the second (how batched particles are drawn).
+    sVertex verts[8];
+    for (int q = 0; q < 2; ++q) {
+        const float x = float(q * 10);
+        const uint32_t c = q ? 0xFF00FF00u : 0xFFFF0000u;
+        verts[q * 4 + 0] = {x, 0, 0, c, 0, 0};
+        verts[q * 4 + 1] = {x + 4, 0, 0, c, 0, 0};
+        verts[q * 4 + 2] = {x + 4, 4, 0, c, 0, 0};
+        verts[q * 4 + 3] = {x, 4, 0, c, 0, 0};
+    }
+    std::unique_ptr<iVertexBuffer> vb;
+    std::unique_ptr<iIndexBuffer> ib;
+    ASSERT_TRUE(m_graphics->createVertexBuffer(8, sizeof(sVertex), vb, Pool::Managed));
+    ASSERT_TRUE(m_graphics->createIndexBuffer(6, ib, Pool::Managed));
+    std::memcpy(vb->lock(0, 0), verts, sizeof verts);
+    vb->unlock();
+    const uint16_t idx[6] = {0, 2, 3, 0, 1, 2};
+    std::memcpy(ib->lock(0, 6), idx, sizeof idx);
+    ib->unlock();
+    m_device->setVertexLayout(vertex::kSprite);
+    m_device->setStreamSource(vb.get(), sizeof(sVertex));
+    m_device->setIndices(ib.get(), 4);
+    m_device->drawIndexedPrimitive(Primitive::TriangleList, 0, 4, 0, 2);
+    EXPECT_EQ(pixel(1, 1), 0xFF000000u);
+    EXPECT_EQ(pixel(11, 1), 0xFF00FF00u);
+    EXPECT_EQ(pixel(13, 3), 0xFF00FF00u);
+    // A fan over the first quad from the buffer.
+    m_device->drawPrimitive(Primitive::TriangleFan, 0, 2);
+    EXPECT_EQ(pixel(1, 1), 0xFFFF0000u);
+}

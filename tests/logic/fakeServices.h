@@ -44,7 +44,7 @@ public:
     }
     void updateSockets() override { calls.push_back("sockets"); }
     void flushViews() override { calls.push_back("flush"); }
-    void updateViews() override { calls.push_back("views"); }
+    void updateViews(float) override { calls.push_back("views"); }
     void refreshCursor(Engine::Vector2& c) override
     {
         calls.push_back("cursor");

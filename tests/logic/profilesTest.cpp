@@ -341,6 +341,13 @@ TEST_F(ProfileTest, LockedAndEmptyNamedObjectsWriteNothing)
     const std::string backup = read("profiles/profiles.xml.backup");
     const std::string props = read("profiles/00000001.xml");
     {
+        cProfile nobody("");
+        EXPECT_TRUE(nobody.m_headers.empty());
+        nobody.save();
+    }
+    EXPECT_EQ(read("profiles/profiles.xml"), headers) << "never deleted nor rewritten";
+    EXPECT_EQ(read("profiles/profiles.xml.backup"), backup);
+    {
         cProfile profile("A");
         cProfile::setValue<int32_t>("x", 5);
         profile.setSaveLocked(true);
@@ -348,16 +355,6 @@ TEST_F(ProfileTest, LockedAndEmptyNamedObjectsWriteNothing)
     }
     EXPECT_EQ(read("profiles/00000001.xml"), props);
     EXPECT_FALSE(cProfile::hasValue<int32_t>("x"));
-    const std::string afterLocked = read("profiles/profiles.xml");
-    {
-        cProfile nobody("");
-        EXPECT_TRUE(nobody.m_headers.empty());
-        nobody.save();
-    }
-    EXPECT_TRUE(exists("profiles/profiles.xml"));
-    EXPECT_EQ(read("profiles/profiles.xml"), afterLocked);
-    EXPECT_NE(backup, "<missing>");
-    (void)headers;
 }
 
 TEST_F(ProfileTest, SecondInstanceThrows)
@@ -388,6 +385,17 @@ TEST_F(ProfileTest, PlayersFileReadingRules)
     std::list<std::string> names {"first"};
     profile.getProfileNames(names);
     EXPECT_EQ(names, (std::list<std::string> {"first", "Anna Maria", "b"}));
+}
+
+TEST_F(ProfileTest, NextIdAtTheTopOfTheRangeWraps)
+{
+    write("profiles/profiles.xml", std::string(kDecl) + "<Profiles NextID=\"4294967295\" CurrentUser=\"\" >\n</Profiles>");
+    {
+        cProfile profile("A");
+        EXPECT_EQ(profile.getCurrentProfileId(), "4294967295");
+    }
+    EXPECT_THAT(read("profiles/profiles.xml"), ::testing::HasSubstr("NextID=\"0\""));
+    EXPECT_THAT(read("profiles/profiles.xml"), ::testing::HasSubstr("ID=\"4294967295\""));
 }
 
 TEST_F(ProfileTest, DamagedPropertyFileIsKeptOnceAndItsBackupLoaded)

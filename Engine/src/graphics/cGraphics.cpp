@@ -16,6 +16,8 @@
 //   settings free.
 #include "cGraphics.h"
 
+#include "cQuadBatcher.h"
+
 #include "iConstants.h"
 #include "iFileManager.h"
 #include "iLogic.h"
@@ -216,6 +218,7 @@ cGraphics::~cGraphics()
         settings->setBool(kSection, "fullscreen", m_fullscreen);
         settings->setUInt(kSection, "reserve_sprite_count", m_spriteReserve);
     }
+    m_vertexPrograms.clear();
     m_device.reset();
 }
 
@@ -380,6 +383,9 @@ bool cGraphics::resetDevice()
         buildPresentParams();
         if (m_device->reset(m_presentParams)) {
             applyRenderStates();
+            // The batcher's dynamic buffers do not survive a reset.
+            if (cQuadBatcher* batcher = cQuadBatcher::getInstance())
+                batcher->onDeviceReset();
             m_resetPending = false;
             m_modeChangePending = false;
             m_display->show();
@@ -538,13 +544,31 @@ bool cGraphics::createVertexBuffer(unsigned count, unsigned stride, std::unique_
     return true;
 }
 
-bool cGraphics::createVertexShader(const void*, uint32_t, uint32_t& handle)
+bool cGraphics::createVertexShader(const void* tokens, uint32_t size, uint32_t& handle)
 {
     handle = 0;
-    return false;
+    std::string error;
+    auto program = tokens ? createVertexProgram(tokens, size, &error) : nullptr;
+    if (!program) {
+        log("(EE) Vertex shader not created: %s", error.empty() ? "no code" : error.c_str());
+        return false;
+    }
+    handle = m_nextVertexProgram++;
+    m_vertexPrograms[handle] = std::move(program);
+    return true;
 }
 
-void cGraphics::deleteVertexShader(uint32_t& handle) { handle = 0; }
+void cGraphics::deleteVertexShader(uint32_t& handle)
+{
+    m_vertexPrograms.erase(handle);
+    handle = 0;
+}
+
+iVertexProgram* cGraphics::getVertexProgram(uint32_t handle) const
+{
+    auto it = m_vertexPrograms.find(handle);
+    return it == m_vertexPrograms.end() ? nullptr : it->second.get();
+}
 
 bool cGraphics::decodeImage(const void* data, uint32_t size, std::unique_ptr<iTexture>& out, uint32_t imageSize[2])
 {

@@ -6,6 +6,7 @@
 #include "Point.h"
 #include "Vector2.h"
 #include "Rect.h"
+#include "cAchievementsSystem.h"
 #include "cConstants.h"
 #include "cDummyInAppPurchase.h"
 #include "cFileManager.h"
@@ -13,6 +14,7 @@
 #include "cInput.h"
 #include "cLogic.h"
 #include "cReportSystem.h"
+#include "cScavenger.h"
 #include "cResourceManager.h"
 #include "cSettings.h"
 #include "cSockTransition.h"
@@ -23,6 +25,7 @@
 #include "platform/window.h"
 #include "platformHelpers.h"
 #include "textUtils.h"
+#include "viewLists.h"
 
 #include <memory>
 
@@ -76,6 +79,7 @@ public:
             break;
         }
         case eService::Achievements:
+            setAchievementsSystem(new cAchievementsSystem());
             break;
         case eService::ReportHub:
             setReportSystem(new cReportSystem());
@@ -103,7 +107,7 @@ public:
         case eService::Logic: delete iLogic::getInstance(); break;
         case eService::StringManager: delete iStringManager::getInstance(); break;
         case eService::Store: m_store.reset(); break;
-        case eService::Achievements: break;
+        case eService::Achievements: setAchievementsSystem(nullptr); break;
         case eService::ReportHub: setReportSystem(nullptr); break;
         case eService::Count: break;
         }
@@ -115,9 +119,8 @@ public:
         if (cSockTransition* sockets = cSockTransition::getInstance())
             sockets->update();
     }
-    // No view tree exists in this game: nothing to pass over or free.
-    void flushViews() override {}
-    void updateViews() override {}
+    void flushViews() override { cScavenger::flush(); }
+    void updateViews(float scaledDelta) override { runViewPasses(scaledDelta); }
 
     // The client-area position is already relative to the game area in both
     // modes; only the back-buffer to logical conversion is left.

@@ -90,7 +90,7 @@ void cLogic::update()
 
     if (!m_paused || m_runInBackground) {
         ++m_frameCount;
-        m_services.updateViews();
+        m_services.updateViews(timer ? timer->getScaledDelta() : 0.0f);
         if (m_frameCallback)
             m_frameCallback();
     }

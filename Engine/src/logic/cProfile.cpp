@@ -334,11 +334,13 @@ bool cProfile::isIdInUse(int32_t id) const
 
 void cProfile::createHeader()
 {
-    int32_t id = m_nextId;
-    while (isIdInUse(id))
+    // Ids are unsigned 32-bit numbers in the files: count in that type, so a
+    // NextID at the top of the range wraps instead of overflowing.
+    uint32_t id = uint32_t(m_nextId);
+    while (isIdInUse(int32_t(id)))
         ++id;
-    m_nextId = id + 1;
-    m_headers.emplace(m_currentUser, id);
+    m_nextId = int32_t(id + 1u);
+    m_headers.emplace(m_currentUser, int32_t(id));
     clearProperties();
     if (s_defaultsCallback)
         s_defaultsCallback();
@@ -566,11 +568,11 @@ void cProfile::load()
     if (!isHeadersFilePresent()) {
         createHeader();
     } else {
-        const std::string path = headersPath();
+        const std::string players = headersPath();
         bool clean = false;
-        iXML* doc = readDocument(path, clean);
+        iXML* doc = readDocument(players, clean);
         loadHeaders(doc);
-        forgetDocument(path, doc);
+        forgetDocument(players, doc);
         if (m_currentUser != m_lastUser) {
             m_lastUser = m_currentUser;
             m_headersDirty = true;
@@ -578,11 +580,12 @@ void cProfile::load()
         if (!m_headers.count(m_currentUser))
             createHeader();
 
-        std::string docPath = propertiesPath();
-        const std::string path2 = docPath;
-        iXML* props = openPropertiesXML(docPath);
-        if (!props && isKnown(docPath))
-            recoverProperties(path2, props, docPath);
+        const std::string path = propertiesPath();
+        // The document read may turn out to be the backup's.
+        std::string docPath = path;
+        iXML* props = openPropertiesXML(path);
+        if (!props && isKnown(path))
+            recoverProperties(path, props, docPath);
         if (props) {
             for (int i = 0; i < props->getChildCount(); ++i) {
                 iXML* child = nullptr;
@@ -648,7 +651,7 @@ void cProfile::removeProfile(const char* name)
     const auto it = name ? m_headers.find(name) : m_headers.end();
     if (it == m_headers.end())
         return;
-    const std::string prefix = formatProfileId(it->second);
+    const std::string prefix = formatProfileId(it->second) + ".";
     m_headers.erase(it);
     const std::string current = m_headers.empty() ? std::string() : m_headers.begin()->first;
     m_lastUser = current;

@@ -19,8 +19,8 @@ public:
     virtual void updateSockets() = 0;
     // Deletes the views discarded during the frame.
     virtual void flushViews() = 0;
-    // The view update, render-set and fade passes.
-    virtual void updateViews() = 0;
+    // The view update, render-set and fade passes, with the scaled frame time.
+    virtual void updateViews(float scaledDelta) = 0;
     // The cursor in logical screen coordinates.
     virtual void refreshCursor(Vector2& cursor) = 0;
     virtual void present() = 0;

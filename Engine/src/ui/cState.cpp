@@ -15,6 +15,7 @@
 #include "textUtils.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace Engine {
 
@@ -31,6 +32,31 @@ void refuseZero(uint32_t& value, const char* name)
         log("(WW) Control state: \"%s\" of 0 is not allowed; using 1", name);
         value = 1;
     }
+}
+
+// A resource a layout names; a file the manager refuses (corrupt, wrong
+// kind) leaves the state without it instead of ending the program.
+template <class T, class Get>
+T* acquire(const std::string& path, Get get)
+{
+    iResourceManager* rm = resources();
+    if (path.empty() || !rm)
+        return nullptr;
+    try {
+        return get(*rm, path);
+    } catch (const char* error) {
+        log("(EE) Control state: '%s' not loaded: %s", path.c_str(), error);
+    } catch (const std::string& error) {
+        log("(EE) Control state: '%s' not loaded: %s", path.c_str(), error.c_str());
+    } catch (const std::exception& error) {
+        log("(EE) Control state: '%s' not loaded: %s", path.c_str(), error.what());
+    }
+    return nullptr;
+}
+
+cTexture* acquireTexture(const std::string& path)
+{
+    return acquire<cTexture>(path, [](iResourceManager& rm, const std::string& p) { return rm.getTexture(p); });
 }
 
 } // namespace
@@ -129,10 +155,7 @@ void cState::setTexture(cTexture* texture)
 void cState::setTexture(const std::string& path)
 {
     giveBack(m_texture);
-    m_texture = nullptr;
-    if (!path.empty())
-        if (iResourceManager* rm = resources())
-            m_texture = rm->getTexture(path);
+    m_texture = acquireTexture(path);
     updateSubTexture(path);
 }
 
@@ -163,13 +186,12 @@ void cState::load(iXML* node)
 {
     if (!node)
         return;
-    iResourceManager* rm = resources();
     const std::string animXml = narrowAttribute(node, "AnimXML");
     const std::string meshPath = narrowAttribute(node, "Mesh");
     const std::string animationPath = narrowAttribute(node, "Animation");
     std::string picture;
 
-    iXML* doc = (!animXml.empty() && rm) ? rm->getXML(animXml) : nullptr;
+    iXML* doc = acquire<iXML>(animXml, [](iResourceManager& r, const std::string& p) { return r.getXML(p); });
     if (doc) {
         stringToVector2(m_frame_size, doc->getAttribute("frame_size"));
         picture = toUtf8(doc->getAttribute("texture"));
@@ -206,14 +228,15 @@ void cState::load(iXML* node)
     }
 
     giveBack(m_texture);
-    m_texture = (!picture.empty() && rm) ? rm->getTexture(picture) : nullptr;
+    m_texture = acquireTexture(picture);
     updateSubTexture(picture);
 
     giveBack(m_mesh);
-    m_mesh = (!meshPath.empty() && rm) ? rm->getMesh(meshPath) : nullptr;
+    m_mesh = acquire<iMesh>(meshPath, [](iResourceManager& r, const std::string& p) { return r.getMesh(p); });
 
     giveBack(m_animation);
-    m_animation = (!animationPath.empty() && rm) ? rm->getAnimation(animationPath) : nullptr;
+    m_animation =
+        acquire<cAnimation>(animationPath, [](iResourceManager& r, const std::string& p) { return r.getAnimation(p); });
 
     stringToFloat(m_anim_length, node->getAttribute("anim_length"));
     if (!(m_anim_length > 0)) {

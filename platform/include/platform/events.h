@@ -43,7 +43,8 @@ void installTerminationHandlers();
 
 // Windows virtual-key code for an SDL scancode; 0 when it has none.
 int virtualKeyFromScancode(int sdlScancode);
-// DirectInput scan code (0-255) for an SDL scancode; 0 when it has none.
+// PC keyboard scan code (set 1, extended keys + 128; 0-255) for an SDL
+// scancode; 0 when it has none.
 int scanCodeFromScancode(int sdlScancode);
 
 } // namespace platform
