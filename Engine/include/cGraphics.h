@@ -69,7 +69,7 @@ public:
     void requestModeChange(bool pending) override { m_modeChangePending = pending; }
     bool isModeChangePending() const override { return m_modeChangePending; }
     unsigned getSpriteReserve() const override { return m_spriteReserve; }
-    void setSpriteReserve(unsigned quads) override { m_spriteReserve = quads; }
+    void setSpriteReserve(unsigned quads) override;
     void saveScreenshot(const std::wstring&, const Rect*) override {}
     float* getWindowRect(float out[4]) override;
     void setWireframe(bool wireframe) override;

@@ -375,6 +375,15 @@ void cGraphics::applyRenderStates()
     d.setTransform(Transform::World, &m_view.m00);
 }
 
+// 16-bit indices bound the reserve; the batcher, when there is one, takes the
+// new size at once.
+void cGraphics::setSpriteReserve(unsigned quads)
+{
+    m_spriteReserve = cQuadBatcher::clampSpriteReserve(quads);
+    if (cQuadBatcher* batcher = cQuadBatcher::getInstance())
+        batcher->setSpriteReserve(m_spriteReserve);
+}
+
 bool cGraphics::resetDevice()
 {
     for (int attempt = 0; attempt < kResetAttemptsPerFrame; ++attempt) {

@@ -15,6 +15,8 @@
 #include "cLogic.h"
 #include "cReportSystem.h"
 #include "cScavenger.h"
+#include "cControl.h"
+#include "cQuadBatcher.h"
 #include "cResourceManager.h"
 #include "cSettings.h"
 #include "cSockTransition.h"
@@ -52,9 +54,14 @@ public:
         case eService::Window:
             createWindow(params);
             break;
-        case eService::Graphics:
-            new cGraphics(params);
+        case eService::Graphics: {
+            cGraphics* graphics = new cGraphics(params);
+            // The engine's own batcher draws on the device the graphics owner
+            // made, so it lives exactly as long as that device.
+            new cQuadBatcher(*graphics->getDevice(), makeBatcherSetup(*graphics),
+                             cQuadBatcher::clampSpriteReserve(graphics->getSpriteReserve()));
             break;
+        }
         case eService::Input:
             new cInput(params);
             cInput::setScaleQuery(&graphicsScale);
@@ -97,7 +104,10 @@ public:
         case eService::Constants: delete iConstants::getInstance(); break;
         case eService::Settings: delete iSettings::getInstance(); break;
         case eService::Window: m_window.reset(); break;
-        case eService::Graphics: delete iGraphics::getInstance(); break;
+        case eService::Graphics:
+            delete cQuadBatcher::getInstance();
+            delete iGraphics::getInstance();
+            break;
         case eService::Input:
             cInput::setScaleQuery(nullptr);
             delete iInput::getInstance();
@@ -141,10 +151,8 @@ public:
 
     void drawDefaultFrame() override
     {
-        if (iGraphics* graphics = iGraphics::getInstance()) {
-            graphics->beginFrame();
-            graphics->endFrame();
-        }
+        if (iGraphics::getInstance())
+            drawViewFrame();
     }
 
     void updateSound(float elapsed) override
