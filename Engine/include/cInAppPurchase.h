@@ -48,4 +48,9 @@ protected:
     bool m_available = false;
 };
 
+// The engine's store: a plain global pointer, not a singleton. Storing a new
+// store deletes the previous one; null deletes it and leaves none.
+cInAppPurchase* getInAppPurchase();
+void setInAppPurchase(cInAppPurchase* store);
+
 } // namespace Engine

@@ -212,3 +212,26 @@ TEST_F(Store, DummyPurchasesAnswerWhetherTheyWereReported)
     EXPECT_TRUE(logged("(cDummyInAppPurchase::restoreTransactions)"));
     EXPECT_TRUE(logged("(cDummyInAppPurchase::isAvailable)"));
 }
+
+namespace {
+struct CountedStore : Engine::cDummyInAppPurchase {
+    explicit CountedStore(int& deaths) : m_deaths(deaths) {}
+    ~CountedStore() override { ++m_deaths; }
+    int& m_deaths;
+};
+} // namespace
+
+TEST(StorePointer, ReplacingTheStoreDeletesTheOldOneAndNullLeavesNone)
+{
+    int deaths = 0;
+    auto* first = new CountedStore(deaths);
+    Engine::setInAppPurchase(first);
+    EXPECT_EQ(Engine::getInAppPurchase(), first);
+    auto* second = new CountedStore(deaths);
+    Engine::setInAppPurchase(second);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(Engine::getInAppPurchase(), second);
+    Engine::setInAppPurchase(nullptr);
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(Engine::getInAppPurchase(), nullptr);
+}

@@ -78,13 +78,9 @@ public:
         case eService::StringManager:
             new cStringManager();
             break;
-        case eService::Store: {
-            // The new store is made before the old one goes, as with every
-            // replacement of a global service.
-            std::unique_ptr<cInAppPurchase> store(new cDummyInAppPurchase());
-            m_store = std::move(store);
+        case eService::Store:
+            setInAppPurchase(new cDummyInAppPurchase());
             break;
-        }
         case eService::Achievements:
             setAchievementsSystem(new cAchievementsSystem());
             break;
@@ -116,7 +112,7 @@ public:
         case eService::SoundManager: delete cSoundManager::getInstance(); break;
         case eService::Logic: delete iLogic::getInstance(); break;
         case eService::StringManager: delete iStringManager::getInstance(); break;
-        case eService::Store: m_store.reset(); break;
+        case eService::Store: setInAppPurchase(nullptr); break;
         case eService::Achievements: setAchievementsSystem(nullptr); break;
         case eService::ReportHub: setReportSystem(nullptr); break;
         case eService::Count: break;
@@ -227,8 +223,8 @@ public:
 
     void updateStore() override
     {
-        if (m_store)
-            m_store->update();
+        if (cInAppPurchase* store = getInAppPurchase())
+            store->update();
     }
 
 private:
@@ -255,7 +251,6 @@ private:
     }
 
     std::unique_ptr<platform::Window> m_window;
-    std::unique_ptr<cInAppPurchase> m_store;
 };
 
 } // namespace

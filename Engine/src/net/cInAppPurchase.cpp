@@ -1,5 +1,7 @@
 #include "cInAppPurchase.h"
 
+#include <memory>
+
 #include "log.h"
 
 namespace Engine {
@@ -75,6 +77,25 @@ bool cInAppPurchase::modifyFeature(const std::string& name, const sInAppFeature&
     feature->m_status = source.m_status;
     feature->m_wideText = source.m_wideText;
     return true;
+}
+
+namespace {
+std::unique_ptr<cInAppPurchase>& storePointer()
+{
+    static std::unique_ptr<cInAppPurchase> store;
+    return store;
+}
+} // namespace
+
+cInAppPurchase* getInAppPurchase() { return storePointer().get(); }
+
+void setInAppPurchase(cInAppPurchase* store)
+{
+    // The old store goes before the pointer names the new one, so nobody
+    // reaches a half-destroyed store.
+    std::unique_ptr<cInAppPurchase> old(storePointer().release());
+    old.reset();
+    storePointer().reset(store);
 }
 
 } // namespace Engine
