@@ -54,6 +54,11 @@ public:
     // Makes the resource manager create cTexture objects for texture paths.
     static void registerKind(cResourceManager& manager);
 
+protected:
+    // Makes a device texture supplied by the caller this texture's own (sizes
+    // from the texture, UV scale 1, nothing counted); the one it had is released.
+    void setDeviceTexture(std::unique_ptr<platform::iTexture> texture);
+
 private:
     std::unique_ptr<platform::iTexture> m_texture;
     float m_uvScale[2] = {1.f, 1.f};

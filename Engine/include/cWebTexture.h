@@ -3,6 +3,7 @@
 #include "cTexture.h"
 #include "signals.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     // wrote it (servers are case-sensitive).
     cWebTexture(const std::string& name, const std::string& url);
     explicit cWebTexture(const std::string& url);
+    // The placeholder is shown until the picture arrives; the texture owns it
+    // and releases it when the picture replaces it, on unload or on deletion.
+    cWebTexture(const std::string& url, std::unique_ptr<platform::iTexture> placeholder);
     // Cancels its request: no answer reaches a deleted texture.
     ~cWebTexture() override;
 
@@ -30,6 +34,8 @@ public:
 
     // Drops the current picture and asks for another address.
     void setUrl(const std::string& url);
+    // The same, showing the placeholder until the new picture arrives.
+    void setUrl(const std::string& url, std::unique_ptr<platform::iTexture> placeholder);
 
     const std::string& getUrl() const { return m_url; }
     bool isDownloaded() const { return m_loaded; }

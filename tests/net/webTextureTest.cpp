@@ -286,3 +286,26 @@ TEST(DecodableImage, RecognisesOnlyWhatIsDecoded)
     for (const auto& c : cases)
         EXPECT_EQ(isDecodableImage(c.bytes.data(), c.bytes.size()), c.decodable) << c.bytes;
 }
+
+TEST_F(WebTexture, PlaceholderIsShownUntilThePictureReplacesIt)
+{
+    m_server.route("/b.png", {200, "image/png", kPng});
+    auto placeholder = std::make_unique<cFakeTexture>();
+    platform::iTexture* shown = placeholder.get();
+    cWebTexture texture(m_server.url("/b.png"), std::move(placeholder));
+    EXPECT_EQ(texture.getDeviceTexture(), shown);
+    EXPECT_FALSE(texture.isDownloaded());
+    frames([&] { return texture.isDownloaded(); });
+    ASSERT_TRUE(texture.isLoaded());
+    EXPECT_NE(texture.getDeviceTexture(), shown);
+    EXPECT_EQ(texture.getImageSize()[0], 50u);
+
+    // A new address with a new placeholder: shown again until its picture comes.
+    m_server.route("/page", {200, "text/html", "<html></html>"});
+    auto second = std::make_unique<cFakeTexture>();
+    platform::iTexture* secondShown = second.get();
+    texture.setUrl(m_server.url("/page"), std::move(second));
+    EXPECT_EQ(texture.getDeviceTexture(), secondShown);
+    frames([&] { return texture.isDownloaded(); });
+    EXPECT_EQ(texture.getDeviceTexture(), secondShown); // no picture: the placeholder stays
+}

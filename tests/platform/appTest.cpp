@@ -66,6 +66,9 @@ struct App : ::testing::Test {
             setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
+            // A display that cannot be reached must fail the start, not fall
+            // back to an invisible one.
+            setenv("SDL_VIDEODRIVER", "x11", 1);
             const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
             dup2(fd, 2);

@@ -1,16 +1,62 @@
 #include "privateDisplay.h"
 
+#include <X11/Xlib.h>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+// A server that announced its number may still refuse clients when another
+// server raced it for the same number; only a real connection tells.
+bool accepts(const std::string& display)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Display* d = XOpenDisplay(display.c_str())) {
+            XCloseDisplay(d);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+} // namespace
+
 cPrivateDisplay::cPrivateDisplay()
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (start() && accepts(m_display)) {
+            setenv("DISPLAY", m_display.c_str(), 1);
+            return;
+        }
+        std::fprintf(stderr, "private X server %s refused clients; starting another\n", m_display.c_str());
+        stop();
+    }
+}
+
+void cPrivateDisplay::stop()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
+    m_display.clear();
+}
+
+bool cPrivateDisplay::start()
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return;
+        return false;
     m_pid = fork();
     if (m_pid == 0) {
         close(fds[0]);
@@ -22,7 +68,7 @@ cPrivateDisplay::cPrivateDisplay()
     close(fds[1]);
     if (m_pid < 0) {
         close(fds[0]);
-        return;
+        return false;
     }
     // The server writes its display number once it accepts clients.
     std::string number;
@@ -35,23 +81,23 @@ cPrivateDisplay::cPrivateDisplay()
     }
     close(fds[0]);
     if (number.empty())
-        return;
+        return false;
     m_display = ":" + number;
-    if (const char* old = std::getenv("DISPLAY")) {
-        m_previous = old;
-        m_hadPrevious = true;
+    if (!m_hadPrevious) {
+        if (const char* old = std::getenv("DISPLAY")) {
+            m_previous = old;
+            m_hadPrevious = true;
+        }
     }
-    setenv("DISPLAY", m_display.c_str(), 1);
+    return true;
 }
 
 cPrivateDisplay::~cPrivateDisplay()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
+    const bool wasRunning = isRunning();
+    stop();
     if (m_hadPrevious)
         setenv("DISPLAY", m_previous.c_str(), 1);
-    else if (!m_display.empty())
+    else if (wasRunning)
         unsetenv("DISPLAY");
 }

@@ -17,6 +17,9 @@ public:
     const std::string& name() const { return m_display; }
 
 private:
+    bool start();
+    void stop();
+
     pid_t m_pid = -1;
     std::string m_display;
     std::string m_previous;

@@ -14,6 +14,7 @@ qm_test(test_platform_display
     ${CMAKE_CURRENT_LIST_DIR}/privateDisplay.cpp
     ${CMAKE_CURRENT_LIST_DIR}/appTest.cpp
   LIBS engine SDL2::SDL2 ${QM_X11_LIBRARY}
-  LABELS display)
+  LABELS display
+  SERIAL)
 target_compile_definitions(test_platform_display PRIVATE QM_APP_PATH="$<TARGET_FILE:quillmarch>")
 add_dependencies(test_platform_display quillmarch)

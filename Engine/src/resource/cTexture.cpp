@@ -29,6 +29,19 @@ cTexture::cTexture(const std::vector<uint8_t>& bytes) : cResource(std::string())
     createFromData(bytes.data(), uint32_t(bytes.size()));
 }
 
+void cTexture::setDeviceTexture(std::unique_ptr<platform::iTexture> texture)
+{
+    uncount();
+    m_texture = std::move(texture);
+    const uint32_t width = m_texture ? m_texture->getWidth() : 0;
+    const uint32_t height = m_texture ? m_texture->getHeight() : 0;
+    m_textureSize[0] = m_imageSize[0] = width;
+    m_textureSize[1] = m_imageSize[1] = height;
+    m_uvScale[0] = m_uvScale[1] = 1.f;
+    m_halfTexel[0] = width ? 0.5f / float(width) : 0.f;
+    m_halfTexel[1] = height ? 0.5f / float(height) : 0.f;
+}
+
 void cTexture::uncount()
 {
     if (iGraphics* graphics = iGraphics::getInstance())

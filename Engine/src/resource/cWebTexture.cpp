@@ -13,6 +13,13 @@ cWebTexture::cWebTexture(const std::string& name, const std::string& url) : cTex
 
 cWebTexture::cWebTexture(const std::string& url) : cWebTexture(url, url) {}
 
+cWebTexture::cWebTexture(const std::string& url, std::unique_ptr<platform::iTexture> placeholder)
+    : cTexture(url), m_url(url)
+{
+    setDeviceTexture(std::move(placeholder));
+    request();
+}
+
 cWebTexture::~cWebTexture()
 {
     if (cImageLoader* loader = cImageLoader::getInstance())
@@ -46,6 +53,15 @@ void cWebTexture::setUrl(const std::string& url)
     if (&url != &m_url)
         m_url = url;
     unload();
+    request();
+}
+
+void cWebTexture::setUrl(const std::string& url, std::unique_ptr<platform::iTexture> placeholder)
+{
+    if (&url != &m_url)
+        m_url = url;
+    unload();
+    setDeviceTexture(std::move(placeholder));
     request();
 }
 
