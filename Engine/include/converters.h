@@ -25,7 +25,7 @@ int32_t& stringToInt(int32_t& out, const std::string& text);
 int32_t& stringToInt(int32_t& out, const std::wstring& text);
 uint32_t& stringToUInt(uint32_t& out, const std::string& text);
 uint32_t& stringToUInt(uint32_t& out, const std::wstring& text);
-// The spec's long is 32 bits.
+// A long is 32 bits in every stored form, whatever the compiler's long.
 int32_t& stringToLong(int32_t& out, const std::string& text);
 int32_t& stringToLong(int32_t& out, const std::wstring& text);
 // Decimal, or hexadecimal after a leading "0x" (lower-case x only).
