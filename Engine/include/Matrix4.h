@@ -69,6 +69,10 @@ public:
     bool operator!=(const Matrix4& o) const { return !(*this == o); }
 };
 
+// Left-handed off-centre orthographic projection onto a depth range of 0..1,
+// the projection both the graphics owner and the engine batcher draw with.
+Matrix4 orthoOffCenter(float left, float right, float bottom, float top, float zNear, float zFar);
+
 } // namespace Engine
 
 using Engine::Matrix4;

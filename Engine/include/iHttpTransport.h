@@ -46,4 +46,9 @@ public:
 // A new transport with no running request; the caller owns it.
 iHttpTransport* createHttpTransport();
 
+// True for an http:// or https:// address (either case): the only kinds the
+// engine fetches, so that an address from data or the network cannot read
+// local files.
+bool isWebUrl(const char* url);
+
 } // namespace Engine

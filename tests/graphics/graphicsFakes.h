@@ -3,7 +3,7 @@
 // Stand-ins for the services the graphics owner and the textures reach, and
 // image encoders that make the fixtures.
 
-#include "iFileManager.h"
+#include "support/memoryFileManager.h"
 #include "iSettings.h"
 #include "platform/graphicsDisplay.h"
 
@@ -87,65 +87,7 @@ public:
     void setBool(const std::string& s, const std::string& k, const bool& v) override { set(s, k, v ? "1" : "0"); }
 };
 
-class cMemFile : public Engine::iFile {
-public:
-    explicit cMemFile(std::vector<uint8_t> data) : m_data(std::move(data)) {}
-    int32_t getSize() override { return int32_t(m_data.size()); }
-    int32_t seek(int32_t offset, int origin) override
-    {
-        int64_t p = origin == 0 ? offset : origin == 1 ? m_pos + offset : int64_t(m_data.size()) + offset;
-        if (p < 0 || p > int64_t(m_data.size()))
-            return -1;
-        m_pos = size_t(p);
-        return int32_t(p);
-    }
-    uint32_t read(void* buffer, uint32_t count) override
-    {
-        size_t n = std::min<size_t>(count, m_data.size() - m_pos);
-        std::memcpy(buffer, m_data.data() + m_pos, n);
-        m_pos += n;
-        return uint32_t(n);
-    }
-    uint32_t write(const void*, uint32_t) override { return 0; }
-    void close() override {}
-
-private:
-    std::vector<uint8_t> m_data;
-    size_t m_pos = 0;
-};
-
-class cFakeFileManager : public Engine::iFileManager {
-public:
-    std::map<std::string, std::vector<uint8_t>> files;
-    int opened = 0;
-
-    const std::wstring& getDataDirectory() const override { return m_dir; }
-    const std::wstring& getUserDirectory() const override { return m_dir; }
-    bool isOnDisk(const std::wstring&) override { return false; }
-    void findFiles(const std::wstring&, std::list<std::wstring>&, bool) override {}
-    void moveFile(const std::wstring&, const std::wstring&) override {}
-    void copyFile(const std::wstring&, const std::wstring&) override {}
-    Engine::iFile* openFile(const std::string& path, uint32_t) override
-    {
-        auto it = files.find(path);
-        if (it == files.end())
-            return nullptr;
-        ++opened;
-        return new cMemFile(it->second);
-    }
-    Engine::iFile* createFile(const std::string&, bool) override { return nullptr; }
-    bool deleteFile(const std::string&) override { return false; }
-    bool isExist(const std::string& path) override { return files.count(path) != 0; }
-    bool isOnDisk(const std::string&) override { return false; }
-    bool isUserFile(const std::string&) override { return false; }
-    void listFiles(const std::string&, std::list<std::string>&, bool) override {}
-    void listUserFiles(const std::string&, std::list<std::string>&) override {}
-    void moveFile(const std::string&, const std::string&) override {}
-    void copyFile(const std::string&, const std::string&) override {}
-
-private:
-    std::wstring m_dir;
-};
+using cFakeFileManager = testsupport::cMemoryFileManager;
 
 // A desktop of a given size with an optional window frame; records placement.
 class cFakeDisplay : public platform::iDisplay {

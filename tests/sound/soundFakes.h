@@ -8,7 +8,7 @@
 #include "iAudioBuffer.h"
 #include "iAudioDevice.h"
 #include "iAudioSource.h"
-#include "iFileManager.h"
+#include "support/memoryFileManager.h"
 #include "iResourceManager.h"
 #include "iSettings.h"
 
@@ -24,37 +24,7 @@ namespace soundtest {
 
 using Bytes = std::vector<uint8_t>;
 
-// Files by path, each opened as a memory stream.
-class FakeFileManager : public Engine::iFileManager {
-public:
-    std::map<std::string, Bytes> files;
-
-    Engine::iFile* openFile(const std::string& path, uint32_t) override
-    {
-        auto it = files.find(path);
-        if (it == files.end())
-            return nullptr;
-        return new Engine::cMemoryFile(it->second.data(), uint32_t(it->second.size()));
-    }
-    const std::wstring& getDataDirectory() const override { return m_dir; }
-    const std::wstring& getUserDirectory() const override { return m_dir; }
-    bool isOnDisk(const std::wstring&) override { return false; }
-    void findFiles(const std::wstring&, std::list<std::wstring>&, bool) override {}
-    void moveFile(const std::wstring&, const std::wstring&) override {}
-    void copyFile(const std::wstring&, const std::wstring&) override {}
-    Engine::iFile* createFile(const std::string&, bool) override { return nullptr; }
-    bool deleteFile(const std::string&) override { return false; }
-    bool isExist(const std::string& path) override { return files.count(path) != 0; }
-    bool isOnDisk(const std::string&) override { return false; }
-    bool isUserFile(const std::string&) override { return false; }
-    void listFiles(const std::string&, std::list<std::string>&, bool) override {}
-    void listUserFiles(const std::string&, std::list<std::string>&) override {}
-    void moveFile(const std::string&, const std::string&) override {}
-    void copyFile(const std::string&, const std::string&) override {}
-
-private:
-    std::wstring m_dir;
-};
+using FakeFileManager = testsupport::cMemoryFileManager;
 
 // Settings as plain text values; a getter on a missing key answers false and
 // leaves its output alone, as the real store does.

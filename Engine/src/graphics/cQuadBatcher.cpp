@@ -37,19 +37,6 @@ using namespace platform;
 
 namespace {
 
-Matrix4 orthoOffCenter(float l, float r, float b, float t, float zn, float zf)
-{
-    Matrix4 m;
-    m.m00 = 2.f / (r - l);
-    m.m11 = 2.f / (t - b);
-    m.m22 = 1.f / (zf - zn);
-    m.m30 = (l + r) / (l - r);
-    m.m31 = (t + b) / (b - t);
-    m.m32 = zn / (zn - zf);
-    m.m33 = 1;
-    return m;
-}
-
 Matrix4 transposed(const Matrix4& m)
 {
     Matrix4 t;

@@ -55,10 +55,6 @@ int presizeBody(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, cu
     return 0;
 }
 
-bool isWebUrl(const char* url)
-{
-    return url && (strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0);
-}
 
 void initCurlOnce()
 {
@@ -259,6 +255,11 @@ void cCurlHttpTransport::update()
         }
         finish(handle, record, true);
     }
+}
+
+bool isWebUrl(const char* url)
+{
+    return url && (strncasecmp(url, "http://", 7) == 0 || strncasecmp(url, "https://", 8) == 0);
 }
 
 } // namespace Engine

@@ -25,10 +25,6 @@ cTexture* createTextureFromImage(const std::vector<char>& bytes);
 
 namespace {
 
-bool isWebUrl(const std::string& url)
-{
-    return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
-}
 
 } // namespace
 
@@ -68,7 +64,7 @@ bool cImageLoader::loadImageData(const std::string& url, tImageDataCompletion co
 
 bool cImageLoader::queue(const std::string& url, void* completion, void* userData, bool asTexture, bool retryOnEmpty)
 {
-    if (!isWebUrl(url)) {
+    if (!isWebUrl(url.c_str())) {
         log("(WW) Image request refused, not a web address: %s", url.c_str());
         return false;
     }

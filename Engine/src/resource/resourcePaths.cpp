@@ -1,10 +1,12 @@
 #include "resourcePaths.h"
 
+#include "iHttpTransport.h"
+
 namespace Engine {
 
 bool isRemotePath(const std::string& lowerPath)
 {
-    return lowerPath.rfind("http://", 0) == 0 || lowerPath.rfind("https://", 0) == 0;
+    return isWebUrl(lowerPath.c_str());
 }
 
 } // namespace Engine

@@ -10,6 +10,7 @@
 //   takes the control out of the draw list and back so the list stays sorted.
 #include "cControl.h"
 
+#include "DXColor.h"
 #include "cTexture.h"
 #include "converters.h"
 #include "iXML.h"
@@ -25,18 +26,10 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
-uint8_t toByte(float c)
-{
-    if (c >= 1)
-        return 255;
-    if (c <= 0)
-        return 0;
-    return uint8_t(c * 255.0f + 0.5f);
-}
-
 uint32_t packColor(float r, float g, float b, float a)
 {
-    return (uint32_t(toByte(a)) << 24) | (uint32_t(toByte(r)) << 16) | (uint32_t(toByte(g)) << 8) | toByte(b);
+    return (uint32_t(quantizeColorComponent(a)) << 24) | (uint32_t(quantizeColorComponent(r)) << 16) |
+           (uint32_t(quantizeColorComponent(g)) << 8) | quantizeColorComponent(b);
 }
 
 void imageSize(const cTexture* texture, float& w, float& h)
