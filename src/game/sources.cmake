@@ -1,0 +1,7 @@
+# Gameplay: list(APPEND QM_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/...)
+list(APPEND QM_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cNode.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cTowersHierarchy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp
+)
