@@ -82,7 +82,9 @@ public:
     // Appends a quad; nothing outside a frame.
     void drawQuad(const sQuad& quad, const cTexture* texture, uint32_t flags);
     // An empty path draws without texture; otherwise the texture is taken from
-    // the resource manager for this quad and given back.
+    // the resource manager for this quad and given back once the frame is
+    // drawn (given back at once, a texture nobody else holds would be
+    // deleted before its quad is drawn).
     void drawQuadWithTexture(const sQuad& quad, const std::string& path, uint32_t flags);
     // Closes the open batch and opens a mesh batch; the record must stay alive
     // until the frame is drawn.
@@ -114,6 +116,7 @@ public:
     static unsigned clampSpriteReserve(unsigned quads);
 
 private:
+    void giveBackFrameTextures();
     void createBuffers();
     void openScene();
     void flushBatches();
@@ -145,6 +148,7 @@ private:
     bool m_wireframe = false;
     std::wstring m_overlayText;
     std::wstring m_lastOverlayText;
+    std::vector<std::string> m_frameTextures; // paths taken by drawQuadWithTexture
     double m_fpsTime = 0;
     float m_fps = 0;
     unsigned m_fpsFrames = 0;

@@ -101,7 +101,19 @@ cQuadBatcher::cQuadBatcher(iRenderDevice& device, const sBatcherSetup& setup, un
     setSpriteReserve(spriteReserve);
 }
 
-cQuadBatcher::~cQuadBatcher() = default;
+cQuadBatcher::~cQuadBatcher()
+{
+    giveBackFrameTextures();
+}
+
+void cQuadBatcher::giveBackFrameTextures()
+{
+    std::vector<std::string> paths;
+    paths.swap(m_frameTextures);
+    if (iResourceManager* rm = iResourceManager::getInstance())
+        for (const std::string& path : paths)
+            rm->release(path);
+}
 
 void cQuadBatcher::setSpriteReserve(unsigned quads)
 {
@@ -137,6 +149,7 @@ void cQuadBatcher::createBuffers()
 
 void cQuadBatcher::beginFrame(bool sceneOpen)
 {
+    giveBackFrameTextures(); // of a frame begun and never drawn
     m_vertices.clear();
     m_indices.clear();
     m_batch = sBatch();
@@ -234,7 +247,11 @@ void cQuadBatcher::drawQuadWithTexture(const sQuad& quad, const std::string& pat
     iResourceManager* rm = iResourceManager::getInstance();
     cTexture* texture = rm ? rm->getTexture(path) : nullptr;
     drawQuad(quad, texture, flags);
-    if (rm && texture)
+    if (!rm || !texture)
+        return;
+    if (m_inFrame)
+        m_frameTextures.push_back(path);
+    else
         rm->release(path);
 }
 
@@ -347,6 +364,7 @@ void cQuadBatcher::drawFrame()
     m_sceneOpen = false;
     m_vertices.clear();
     m_indices.clear();
+    giveBackFrameTextures();
 }
 
 void cQuadBatcher::applyFilters(uint32_t flags, bool sprite)

@@ -26,6 +26,7 @@
 #include "log.h"
 #include "platform/window.h"
 #include "platformHelpers.h"
+#include "resourceKinds.h"
 #include "textUtils.h"
 #include "viewLists.h"
 
@@ -43,7 +44,9 @@ public:
             new cFileManager(fromUtf8(baseFolder), "pack", params.m_packFilter);
             break;
         case eService::ResourceManager:
-            new cResourceManager();
+            // Without its kinds the manager refuses every texture, font,
+            // sound, mesh, animation and shader the game asks for.
+            registerEngineResourceKinds(*new cResourceManager());
             break;
         case eService::Constants:
             new cConstants("sys/constants.xml");
