@@ -99,6 +99,7 @@ public:
 
 protected:
     ~cControl() override;
+    void onPictureChanged() override { m_dirty = true; }
 
     float m_angle = 0;
     float* m_alpha_ptr = nullptr; // into m_color

@@ -64,6 +64,11 @@ public:
     bool getLoop() const { return m_anim_loop; }
 
 protected:
+    // Every write that changes what the state shows calls this, so that a
+    // control rebuilds its quads and its mesh record before they are drawn
+    // (a record kept from before would point at a mesh that was given back).
+    virtual void onPictureChanged() {}
+
     sSubTextureInfo m_sub_texture;
     std::vector<sAnimFrame> m_animframe_list;
     Vector2 m_frame_size;

@@ -4,13 +4,16 @@
 
 #include "cAnimation.h"
 #include "cMeshControl.h"
+#include "cQuadBatcher.h"
 #include "cResourceManager.h"
 #include "cXML.h"
 #include "iMesh.h"
+#include "platform/recordingDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace Engine;
@@ -360,6 +363,70 @@ TEST_F(States, ResourcesAreTakenAndGivenBack)
     delete mesh;
     other->release();
     delete other;
+}
+
+TEST_F(States, SwappingTheMeshOrAnimationRedrawsWithTheNewOne)
+{
+    platform::cRecordingDevice device;
+    cQuadBatcher batcher(device, sBatcherSetup(), 16);
+    auto drawFrame = [&](cControl* c) {
+        batcher.beginFrame();
+        drawControl(c);
+        batcher.endFrame();
+    };
+    auto* first = new cFakeMesh("first");
+    auto* walk = new cFakeAnimation("walk", 0);
+    cTestControl* c = control(R"(<c Visible="1"/>)");
+    c->setMesh(first);
+    c->setAnimation(walk);
+    // The control now holds the only uses: a swap deletes the old resource.
+    first->release();
+    walk->release();
+    drawFrame(c);
+    EXPECT_EQ(c->m_mesh_info.mesh, first);
+
+    auto* second = new cFakeMesh("second");
+    c->setMesh(second);
+    EXPECT_TRUE(c->isDirty());
+    second->release();
+    drawFrame(c); // a record still naming the deleted mesh reads freed memory here
+    EXPECT_EQ(c->m_mesh_info.mesh, second);
+
+    auto* run = new cFakeAnimation("run", 0);
+    c->setAnimation(run);
+    EXPECT_TRUE(c->isDirty());
+    run->release();
+    drawFrame(c);
+    EXPECT_EQ(c->m_mesh_info.animation, run);
+
+    c->setMesh(nullptr);
+    drawFrame(c);
+    EXPECT_EQ(c->m_mesh_info.mesh, nullptr);
+    EXPECT_EQ(c->m_mesh_info.animation, nullptr) << "the quad record keeps no resource it does not use";
+}
+
+TEST_F(States, EveryWriteThatChangesThePictureDirtiesTheControl)
+{
+    auto* mesh = new cFakeMesh("m");
+    cState withMesh;
+    withMesh.setMesh(mesh);
+    mesh->release();
+    const std::pair<const char*, std::function<void(cTestControl*)>> writes[] = {
+        {"setMesh", [&](cTestControl* c) { c->setMesh(mesh); }},
+        {"setAnimation", [](cTestControl* c) { c->setAnimation(nullptr); }},
+        {"setTexture(path)", [](cTestControl* c) { c->setTexture(std::string("none.png")); }},
+        {"setTexture(texture)", [](cTestControl* c) { c->setTexture(static_cast<cTexture*>(nullptr)); }},
+        {"updateSubTexture", [](cTestControl* c) { c->updateSubTexture("x"); }},
+        {"state assignment", [&](cTestControl* c) { static_cast<cState&>(*c) = withMesh; }},
+        {"state load", [](cTestControl* c) { c->cState::load(parseXml(R"(<c frames_count="2"/>)").get()); }},
+    };
+    for (const auto& [name, write] : writes) {
+        cTestControl* c = control(R"(<c Visible="1" size="4 4"/>)");
+        c->refresh();
+        ASSERT_FALSE(c->isDirty());
+        write(c);
+        EXPECT_TRUE(c->isDirty()) << name;
+    }
 }
 
 TEST_F(Controls, ACopyTakesTheStateAndPropertiesButNotTheBlend)

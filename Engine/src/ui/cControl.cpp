@@ -296,6 +296,10 @@ void cControl::refresh()
     if (m_mesh) {
         getRenderInfo(m_mesh_info);
     } else {
+        // Nothing may keep pointing at resources the state has given back.
+        m_mesh_info.mesh = nullptr;
+        m_mesh_info.animation = nullptr;
+        m_mesh_info.texture = nullptr;
         const uint32_t f = getFrame();
         if (m_double_anim_render) {
             const uint32_t frames = std::max<uint32_t>(m_anim_frames_count, 1);

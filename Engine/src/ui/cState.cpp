@@ -99,6 +99,7 @@ cState& cState::operator=(const cState& other)
     if (&other != this)
         m_animframe_list = other.m_animframe_list;
     m_frame_size = other.m_frame_size;
+    onPictureChanged();
     return *this;
 }
 
@@ -123,6 +124,7 @@ void cState::setMesh(iMesh* mesh)
     iMesh* old = m_mesh;
     m_mesh = takeUse(mesh);
     giveBack(old);
+    onPictureChanged();
 }
 
 void cState::setAnimation(cAnimation* animation)
@@ -130,6 +132,7 @@ void cState::setAnimation(cAnimation* animation)
     cAnimation* old = m_animation;
     m_animation = takeUse(animation);
     giveBack(old);
+    onPictureChanged();
 }
 
 void cState::setTexture(cTexture* texture)
@@ -164,10 +167,11 @@ void cState::updateSubTexture(const std::string& name)
     iResourceManager* rm = resources();
     if (m_texture && rm && !name.empty() && rm->isUsedAsAtlas(m_texture) && rm->isSubTexture(name)) {
         m_sub_texture = rm->getSubTextureInfo(name);
-        return;
+    } else {
+        m_sub_texture = sSubTextureInfo();
+        m_sub_texture.atlasIndex = -1;
     }
-    m_sub_texture = sSubTextureInfo();
-    m_sub_texture.atlasIndex = -1;
+    onPictureChanged();
 }
 
 std::string cState::getTextureName() const
@@ -245,6 +249,7 @@ void cState::load(iXML* node)
     }
     stringToBool(m_play_animation, node->getAttribute("PlayAnimation"));
     stringToBool(m_anim_loop, node->getAttribute("anim_loop"));
+    onPictureChanged();
 }
 
 } // namespace Engine
