@@ -144,6 +144,7 @@ private:
     bool m_firstExchangeSent = false;
     bool m_pushInProgress = false;
     cRecvPacket m_push;
+    double m_pushStartTime = 0.0; // when the first bytes of m_push arrived
     bool m_active = false;
     tLostRequestHook m_lostRequestHook = nullptr;
     tErrorHook m_errorHook = nullptr;

@@ -260,6 +260,43 @@ TEST_F(SockTransition, SilentServerTimesOutOnceAndTheNextRequestReconnects)
     EXPECT_EQ(callsOf(2), 1);
 }
 
+TEST_F(SockTransition, APushCutShortEndsWithinTheTimeOutAndFreesTheQueue)
+{
+    firstExchange();
+    // A length prefix and the flag byte, then silence.
+    m_peer.send(0, std::string("\x05\x00\x03", 3));
+    settle();
+    queue(2, "late");
+    queue(3, "later");
+    settle();
+    EXPECT_EQ(m_peer.received(0), "hello") << "nothing is sent behind a push being received";
+    m_now += 14.9;
+    settle();
+    EXPECT_TRUE(g_calls.empty());
+    m_now += 0.1;
+    settle();
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(lastCallOf(2)->status, -1);
+    EXPECT_EQ(lastCallOf(3)->status, -1);
+    EXPECT_FALSE(m_transport->isConnected());
+    EXPECT_TRUE(g_pushes.empty());
+
+    // The next request starts afresh on a new connection.
+    queue(4, "again");
+    ASSERT_TRUE(drive([&] { return m_peer.received(1) == "again"; }));
+    m_peer.send(1, std::string("\x01\x00\x00", 3));
+    ASSERT_TRUE(drive([&] { return callsOf(4) == 1; }));
+    EXPECT_EQ(lastCallOf(4)->status, 1);
+
+    // With nothing queued, a push cut short still ends the connection.
+    m_peer.send(1, std::string("\x04\x00", 2));
+    settle();
+    m_now += 15.0;
+    settle();
+    EXPECT_FALSE(m_transport->isConnected());
+    EXPECT_TRUE(g_pushes.empty());
+}
+
 TEST_F(SockTransition, LostRequestIsHandedBackForResending)
 {
     firstExchange();

@@ -395,11 +395,23 @@ void cSockTransition::receivePush()
         m_push.setSocket(&m_socket);
         m_push.reset();
     }
+    const bool begun = m_push.hasLength() || m_push.getReceivedCount() > 0;
+    if (begun && m_clock() - m_pushStartTime >= kTimeout) {
+        // A message cut short leaves the stream without a frame boundary, and
+        // requests wait behind it: the connection is no use any more.
+        log("(WW) Socket transport: push message incomplete for %d s; connection dropped", int(kTimeout));
+        m_push.reset();
+        closeSocket();
+        failAll();
+        return;
+    }
     if (!m_push.isReadable()) {
-        m_pushInProgress = m_push.hasLength() || m_push.getReceivedCount() > 0;
+        m_pushInProgress = begun;
         return;
     }
     const int result = m_push.receive();
+    if (!begun)
+        m_pushStartTime = m_clock();
     if (result == 1) {
         m_pushInProgress = false;
         if (m_push.getLength() == 0) {
@@ -504,6 +516,9 @@ void cSockTransition::closeSocket()
 {
     if (m_socket.isValid())
         m_socket.close();
+    // A message begun on the old connection never ends on a new one, which
+    // may get the same descriptor.
+    m_push.reset();
     m_pushInProgress = false;
 }
 
