@@ -125,6 +125,7 @@ private:
     void* cast(eResourceClass which, iResource* resource) const;
     void store(const std::string& key, iResource* resource);
     void deleteResource(iResource* resource);
+    void releaseDocument(const std::string& key);
     bool isHighResolution() const;
     void readAtlases();
     void readAliases();
@@ -139,6 +140,9 @@ private:
 
     std::array<sResourceKind, size_t(eResourceClass::Count)> m_kinds;
     std::function<float()> m_scale_source;
+    // XML documents released while other holders still used them: out of the
+    // cache, owned here until every use of every document of the path is back.
+    std::multimap<std::string, iResource*> m_retired_documents;
 };
 
 } // namespace Engine

@@ -22,8 +22,11 @@ class cAnimation;
 // later request for the path adds 1. Give a reference back with the manager's
 // release(path), or with the resource's own release() and, when that returns
 // true, delete the resource (its destructor makes the manager forget it).
-// XML documents are the exception: their release() always returns true and
-// changes nothing, so release(path) deletes a document at once.
+// XML documents are the exception: their own release() always returns true
+// and changes nothing, so give them back only with release(path). That takes
+// the document out of the cache at once (its next reader reads the file
+// anew) but deletes it only when no use of any document read for that path
+// is left: a holder never finds its document deleted under it.
 //
 // Errors thrown (plain C strings): "Wrong resource type." when a cached path
 // is asked for as another kind (nothing changes), "Unknown resource." from

@@ -4,6 +4,7 @@
 
 #include "cXML.h"
 #include "iXML.h"
+#include "textUtils.h"
 
 using namespace qmtest;
 using Engine::cResourceManager;
@@ -70,16 +71,70 @@ TEST_F(ResourceManagerTest, ReleaseGivesReferencesBackAndDeletesAtZero)
     m_manager->forget("a.png");
 }
 
-TEST_F(ResourceManagerTest, XmlDocumentIsDeletedByOneReleaseOfItsPath)
+// Documents that count their own deletion.
+class cCountedXML : public Engine::cXML {
+public:
+    explicit cCountedXML(const std::string& path) : cXML(path) {}
+    ~cCountedXML() override { ++deleted; }
+    static inline int deleted = 0;
+};
+
+std::string titleOf(iXML* doc)
 {
+    return Engine::toUtf8(doc->getAttribute("title"));
+}
+
+TEST_F(ResourceManagerTest, ReleasedXmlIsReadAnewButNeverDeletedUnderAnotherHolder)
+{
+    write("ui/menu.xml", "<menu title=\"old\"/>");
     start();
-    iXML* first = m_manager->getXML("Sys/Constants.xml");
-    iXML* second = m_manager->getXML("sys/constants.xml");
-    EXPECT_EQ(first, second);
-    EXPECT_TRUE(first->release()); // the document's own release keeps it cached
-    EXPECT_NE(m_manager->findResource("sys/constants.xml"), nullptr);
-    m_manager->release("sys/constants.xml");
-    EXPECT_EQ(m_manager->findResource("sys/constants.xml"), nullptr);
+    Engine::sResourceKind xml;
+    xml.create = [](const std::string& name, const std::string&) -> Engine::iResource* {
+        return new cCountedXML(name);
+    };
+    xml.cast = [](Engine::iResource* r) -> void* { return static_cast<iXML*>(dynamic_cast<Engine::cXML*>(r)); };
+    m_manager->setResourceKind(Engine::eResourceClass::XML, xml);
+    cCountedXML::deleted = 0;
+
+    // One holder: its release deletes the document.
+    m_manager->getXML("ui/menu.xml");
+    m_manager->release("ui/menu.xml");
+    EXPECT_EQ(cCountedXML::deleted, 1);
+    EXPECT_TRUE(logged("RES_MGR: deleting not used resource "));
+
+    // Two holders: the first release takes the document out of the cache only.
+    iXML* a = m_manager->getXML("ui/menu.xml");
+    iXML* b = m_manager->getXML("UI/Menu.xml");
+    ASSERT_EQ(a, b);
+    EXPECT_TRUE(a->release()); // the document's own release changes nothing
+    m_manager->release("ui/menu.xml");
+    EXPECT_EQ(m_manager->findResource("ui/menu.xml"), nullptr);
+    EXPECT_EQ(cCountedXML::deleted, 1);
+    EXPECT_EQ(titleOf(b), "old");
+
+    // The next reader reads the file anew.
+    write("ui/menu.xml", "<menu title=\"new\"/>");
+    iXML* c = m_manager->getXML("ui/menu.xml");
+    EXPECT_NE(c, b);
+    EXPECT_EQ(titleOf(c), "new");
+
+    // The second holder's release names the path, which now holds the new
+    // document: neither may go while the third reader holds one.
+    m_manager->release("ui/menu.xml");
+    EXPECT_EQ(cCountedXML::deleted, 1);
+    EXPECT_EQ(titleOf(c), "new");
+    m_manager->release("ui/menu.xml");
+    EXPECT_EQ(cCountedXML::deleted, 3);
+    m_manager->release("ui/menu.xml"); // nothing left: nothing happens
+    EXPECT_EQ(cCountedXML::deleted, 3);
+
+    // A document still held when the manager goes is deleted with it.
+    m_manager->getXML("ui/menu.xml");
+    m_manager->getXML("ui/menu.xml");
+    m_manager->release("ui/menu.xml");
+    EXPECT_EQ(cCountedXML::deleted, 3);
+    m_manager.reset();
+    EXPECT_EQ(cCountedXML::deleted, 4);
 }
 
 TEST_F(ResourceManagerTest, MissingXmlGivesAnEmptyCachedDocument)

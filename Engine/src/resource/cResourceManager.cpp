@@ -13,13 +13,24 @@
 // - The manager knows only XML itself; every other kind is a registered
 //   factory (see iResourceManager.h), so the cache works without the
 //   graphics or sound services.
+// - XML documents are counted like every other kind (each getXML is a use),
+//   but release(path) of a document always takes it out of the cache, so its
+//   next reader reads the file anew. Holders give their uses back by path, not
+//   by document, so a use given back cannot be told apart between the
+//   documents read for one path; a released document is therefore deleted
+//   only when no use of any document of its path is left, and until then the
+//   manager keeps it. Nobody is left with a deleted document.
 #include "cResourceManager.h"
 
 #include "cXML.h"
+#include "cResource.h"
 #include "log.h"
 #include "platformHelpers.h"
 #include "profiler.h"
 #include "resourcePaths.h"
+
+#include <iterator>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -47,6 +58,11 @@ cResourceManager::cResourceManager()
 
 cResourceManager::~cResourceManager()
 {
+    while (!m_retired_documents.empty()) {
+        iResource* document = m_retired_documents.begin()->second;
+        forgetResource(document);
+        delete document;
+    }
     while (!m_resources.empty()) {
         iResource* resource = m_resources.begin()->second;
         forgetResource(resource);
@@ -247,15 +263,53 @@ iResource* cResourceManager::load(const std::string& path)
 
 void cResourceManager::release(const std::string& path)
 {
-    const auto it = m_resources.find(toLowerAscii(path));
-    if (it == m_resources.end())
+    const std::string key = toLowerAscii(path);
+    const auto it = m_resources.find(key);
+    if (it == m_resources.end() || it->second->getType() == RESOURCE_XML) {
+        releaseDocument(key);
         return;
+    }
     iResource* resource = it->second;
     if (resource->release()) {
         forgetResource(resource);
         logString("RES_MGR: deleting not used resource ");
         delete resource;
     }
+}
+
+void cResourceManager::releaseDocument(const std::string& key)
+{
+    iResource* document = nullptr;
+    const auto cached = m_resources.find(key);
+    if (cached != m_resources.end()) {
+        document = cached->second;
+        forgetResource(document);
+        m_retired_documents.emplace(key, document);
+    } else {
+        const auto newest = m_retired_documents.upper_bound(key);
+        if (newest == m_retired_documents.begin() || std::prev(newest)->first != key)
+            return;
+        document = std::prev(newest)->second;
+    }
+    // The document's own release answers true whatever its count; the count
+    // itself is the resource base's.
+    if (auto* counted = dynamic_cast<cResource*>(document))
+        counted->cResource::release();
+
+    const auto range = m_retired_documents.equal_range(key);
+    int64_t uses = 0;
+    for (auto r = range.first; r != range.second; ++r)
+        if (auto* counted = dynamic_cast<cResource*>(r->second))
+            uses += counted->getUseCount();
+    if (uses > 0)
+        return;
+    std::vector<iResource*> unused;
+    for (auto r = range.first; r != range.second; ++r)
+        unused.push_back(r->second);
+    m_retired_documents.erase(range.first, range.second);
+    logString("RES_MGR: deleting not used resource ");
+    for (iResource* r : unused)
+        delete r;
 }
 
 void cResourceManager::forget(const std::string& path)
@@ -271,6 +325,11 @@ void cResourceManager::forget(const std::string& path)
 
 void cResourceManager::forgetResource(iResource* resource)
 {
+    for (auto r = m_retired_documents.begin(); r != m_retired_documents.end(); ++r)
+        if (r->second == resource) {
+            m_retired_documents.erase(r);
+            break;
+        }
     const auto it = m_resource_names.find(resource);
     if (it == m_resource_names.end())
         return;
