@@ -3,14 +3,17 @@
 // sound plays by name and a texture is drawn by path. Needs a display (the
 // window and the GL device) and OpenAL Soft's null back end.
 #include "cAnimation.h"
+#include "cControl.h"
 #include "cFont.h"
 #include "cQuadBatcher.h"
 #include "cResourceManager.h"
+#include "cScavenger.h"
 #include "cSound.h"
 #include "cSoundManager.h"
 #include "cSoundResource.h"
 #include "cTexture.h"
 #include "cVertexShader.h"
+#include "cXML.h"
 #include "iEngine.h"
 #include "iGraphics.h"
 #include "iMesh.h"
@@ -184,6 +187,20 @@ TEST_F(RealEngine, EveryResourceKindLoadsFromDisk)
     for (const char* path : {"textures/redblue.png", "fonts/a.fnt", "sounds/click.wav", "meshes/square.mesh",
                              "anims/still.anim", "shaders/empty.vsh"})
         m_resources->release(path);
+}
+
+TEST_F(RealEngine, AControlLoadsItsPictureMeshAndAnimation)
+{
+    const std::string layout =
+        R"(<c Picture="textures/redblue.png" Mesh="meshes/square.mesh" Animation="anims/still.anim"/>)";
+    Engine::cXML node(layout.data(), layout.size());
+    auto* control = new Engine::cControl(nullptr);
+    control->load(&node);
+    EXPECT_NE(control->getTexture(), nullptr);
+    EXPECT_NE(control->getMesh(), nullptr);
+    EXPECT_NE(control->getAnimation(), nullptr);
+    Engine::cScavenger::discard(control);
+    Engine::cScavenger::flush();
 }
 
 TEST_F(RealEngine, SoundsPlayByName)
