@@ -37,7 +37,7 @@ trap 'rm -f "$LOG"' EXIT
 xvfb-run -a -s "$SCREEN" "${DISPLAY_ENV[@]}" "${CTEST[@]}" -L display 2>&1 | tee "$LOG" || status=1
 # CI (QM_REQUIRE_DISPLAY=1): a display test that skipped itself did not run,
 # and a green run must mean that every one of them did.
-if [[ ${QM_REQUIRE_DISPLAY:-0} == 1 ]] && grep -q '(Skipped)' "$LOG"; then
+if [[ ${QM_REQUIRE_DISPLAY:-0} == 1 ]] && grep -q -e '(Skipped)' -e 'No tests were found' "$LOG"; then
   echo "test: display tests were skipped (no usable Xvfb?): failing" >&2
   status=1
 fi
