@@ -1,7 +1,14 @@
 # Gameplay: list(APPEND QM_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/...)
 list(APPEND QM_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cGameConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cGameState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cHeroTowerProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cPriceTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cSuppliesControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowersHierarchy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gameDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profileKeys.cpp
 )
