@@ -75,7 +75,13 @@ cGameState::cGameState()
     }
     m_config = std::make_unique<cGameConfig>(this);
     Engine::cProfile::setDefaultsCallback(&cGameState::onProfileDefaults);
-    newProfile();
+    // A player already loaded keeps the values of their files: writing the
+    // defaults over them now would make load() mirror the defaults and the
+    // next save lose the player's stars.
+    if (Engine::cProfile::getInstance())
+        resetMembers();
+    else
+        newProfile();
     initPurchases();
 }
 
@@ -303,7 +309,7 @@ void cGameState::applyVolumes(float music, float sound)
     }
 }
 
-void cGameState::newProfile()
+void cGameState::resetMembers()
 {
     m_money = 0;
     m_stars = 0;
@@ -320,7 +326,11 @@ void cGameState::newProfile()
     m_prizeBoxMask = m_prizeBoxMaskLoaded = m_prizeBoxMaskLast = 0;
     m_complexity = 0;
     m_heroTowers.clear();
+}
 
+void cGameState::newProfile()
+{
+    resetMembers();
     setInt(kStars, 0);
     setInt(kLastWorld, 0);
     setInt(kLastMission, 0);

@@ -156,6 +156,7 @@ public:
 
 private:
     static void onProfileDefaults();
+    void resetMembers();
     void applyVolumes(float music, float sound);
     void reloadProfileUsers();
     void loadHeroTowers();

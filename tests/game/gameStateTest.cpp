@@ -167,6 +167,21 @@ TEST_F(GameStateTest, EveryFieldSurvivesARestart)
     EXPECT_TRUE(logged(" --- Profile has been loaded."));
 }
 
+TEST_F(GameStateTest, ANewGameStateKeepsTheLoadedPlayersValues)
+{
+    {
+        cGameState& state = start();
+        state.setStars(40);
+        state.m_world = 1;
+        state.save();
+    }
+    // The player stays loaded while the game state is made anew.
+    m_state.reset();
+    cGameState& state = start();
+    EXPECT_EQ(state.getStars(), 40);
+    EXPECT_EQ(state.m_world, 1);
+}
+
 TEST_F(GameStateTest, HeroTowerCountMatchesTheRecordsWritten)
 {
     cGameState& state = start();
