@@ -157,7 +157,17 @@ private:
     bool m_inherited = false;
     std::vector<cXML*> m_node_stack;
     std::vector<sSiblingRun> m_sibling_stack;
+    // Positions of the children and attributes in map order, so that indexed
+    // access is constant time. Built at the first indexed access after a
+    // change; every change of the maps goes through childrenChanged or
+    // attributesChanged.
+    mutable bool m_childIndexValid = false;
+    mutable bool m_attributeIndexValid = false;
+    mutable std::vector<XMLChildren::const_iterator> m_childIndex;
+    mutable std::vector<XMLAttributes::const_iterator> m_attributeIndex;
 
+    void childrenChanged() { m_childIndexValid = false; }
+    void attributesChanged() { m_attributeIndexValid = false; }
     void loadFromPath(const std::string& path);
     void onElementStart(const char* name, const char** attributes);
     void onElementEnd();

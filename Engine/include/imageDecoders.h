@@ -15,6 +15,9 @@ inline constexpr uint32_t kMaxImageSide = 8192;
 
 // PNG, and the first frame of MNG and JNG, through libmng.
 bool decodeMng(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels);
+// PNG through libpng: the same pixels and the same failures as decodeMng
+// gives for a PNG file, at a fraction of the time.
+bool decodePng(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels);
 // Colour, grayscale and CMYK JPEG through libjpeg; alpha is 255.
 bool decodeJpeg(const uint8_t* data, size_t size, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels);
 

@@ -1,5 +1,5 @@
-// Image decoders on arbitrary bytes: PNG/MNG/JNG through libmng, JPEG through
-// libjpeg and the raw pixel header.
+// Image decoders on arbitrary bytes: PNG through libpng, PNG/MNG/JNG through
+// libmng, JPEG through libjpeg and the raw pixel header.
 #include "imageDecoders.h"
 #include "log.h"
 
@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t w = 0, h = 0;
     std::vector<uint8_t> pixels;
     if (Engine::decodeMng(data, size, w, h, pixels) && pixels.size() != size_t(w) * h * 4)
+        __builtin_trap();
+    pixels.clear();
+    if (Engine::decodePng(data, size, w, h, pixels) && pixels.size() != size_t(w) * h * 4)
         __builtin_trap();
     pixels.clear();
     if (Engine::decodeJpeg(data, size, w, h, pixels) && pixels.size() != size_t(w) * h * 4)

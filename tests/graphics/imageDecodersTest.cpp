@@ -3,6 +3,10 @@
 #include "log.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
 
 using namespace Engine;
 using gfxtest::encodeJpeg;
@@ -28,7 +32,146 @@ std::vector<uint8_t> solid(unsigned w, unsigned h, std::initializer_list<uint8_t
     return out;
 }
 
+void appendBytes(png_structp png, png_bytep data, size_t count)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + count);
+}
+
+// A PNG of any colour type and depth from packed rows as libpng stores them.
+struct sPngKind {
+    const char* label;
+    int colorType;
+    int bitDepth;
+    bool interlaced = false;
+    bool transparency = false; // tRNS: palette alphas, or one gray/RGB colour
+    bool gamma = false;
+};
+
+std::vector<uint8_t> writePng(const sPngKind& kind, unsigned w, unsigned h)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, appendBytes, nullptr);
+    png_set_IHDR(png, info, w, h, kind.bitDepth, kind.colorType,
+                 kind.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    png_byte alphas[16];
+    for (int i = 0; i < 16; ++i) {
+        palette[i] = {png_byte(i * 16), png_byte(255 - i * 9), png_byte(i * 5)};
+        alphas[i] = png_byte(i * 17);
+    }
+    if (kind.colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, palette, 16);
+    if (kind.transparency) {
+        png_color_16 colour {};
+        colour.gray = 3;
+        colour.red = colour.green = colour.blue = 0;
+        png_set_tRNS(png, info, alphas, kind.colorType == PNG_COLOR_TYPE_PALETTE ? 16 : 0, &colour);
+    }
+    if (kind.gamma)
+        png_set_gAMA(png, info, 1.0 / 2.2);
+    png_write_info(png, info);
+    const int channels = kind.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : kind.colorType == PNG_COLOR_TYPE_RGB ? 3
+        : kind.colorType == PNG_COLOR_TYPE_GRAY_ALPHA                ? 2
+                                                                     : 1;
+    const size_t rowBytes = (size_t(w) * channels * kind.bitDepth + 7) / 8;
+    std::vector<std::vector<uint8_t>> rows(h, std::vector<uint8_t>(rowBytes));
+    std::vector<png_bytep> pointers(h);
+    unsigned seed = 99;
+    for (unsigned y = 0; y < h; ++y) {
+        for (auto& b : rows[y]) {
+            seed = seed * 1103515245u + 12345u;
+            b = uint8_t(seed >> 20);
+        }
+        if (kind.colorType == PNG_COLOR_TYPE_PALETTE && kind.bitDepth == 8)
+            for (auto& b : rows[y])
+                b &= 15;
+        pointers[y] = rows[y].data();
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 } // namespace
+
+// The libpng decoder replaces libmng for PNG files: every kind of PNG must
+// come out byte for byte as libmng gives it.
+TEST(PngDecoder, LibpngGivesTheSamePixelsAsLibmng)
+{
+    const sPngKind kinds[] = {
+        {"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"rgb8", PNG_COLOR_TYPE_RGB, 8},
+        {"rgb8 trns", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"rgb16", PNG_COLOR_TYPE_RGB, 16},
+        {"gray1", PNG_COLOR_TYPE_GRAY, 1},
+        {"gray4", PNG_COLOR_TYPE_GRAY, 4},
+        {"gray8 trns", PNG_COLOR_TYPE_GRAY, 8, false, true},
+        {"gray16", PNG_COLOR_TYPE_GRAY, 16},
+        {"gray-alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"palette4", PNG_COLOR_TYPE_PALETTE, 4},
+        {"palette8 trns", PNG_COLOR_TYPE_PALETTE, 8, false, true},
+        {"rgba8 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true},
+        {"palette8 interlaced trns", PNG_COLOR_TYPE_PALETTE, 8, true, true},
+        {"rgba8 gamma", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true},
+    };
+    for (const sPngKind& kind : kinds) {
+        const auto file = writePng(kind, 13, 7);
+        ASSERT_FALSE(file.empty()) << kind.label;
+        // libmng gets the right edge of Adam7 images with partial alpha
+        // wrong: an interlaced file must give what its plain twin gives.
+        sPngKind plain = kind;
+        plain.interlaced = false;
+        const auto plainFile = writePng(plain, 13, 7);
+        uint32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+        std::vector<uint8_t> viaMng, viaPng;
+        ASSERT_TRUE(decodeMng(plainFile.data(), plainFile.size(), w1, h1, viaMng)) << kind.label;
+        ASSERT_TRUE(decodePng(file.data(), file.size(), w2, h2, viaPng)) << kind.label;
+        EXPECT_EQ(w2, w1) << kind.label;
+        EXPECT_EQ(h2, h1) << kind.label;
+        EXPECT_EQ(viaPng, viaMng) << kind.label;
+    }
+}
+
+TEST(PngDecoder, BadFilesFailWithoutTouchingTheOutputs)
+{
+    LogCapture capture;
+    const auto png = encodePng(8, 8, solid(8, 8, {1, 2, 3, 255}));
+    std::vector<std::vector<uint8_t>> bad;
+    for (size_t cut : {size_t(1), size_t(8), size_t(20), png.size() / 2, png.size() - 13})
+        bad.emplace_back(png.begin(), png.begin() + cut); // exact size: ASan sees any overread
+    std::vector<uint8_t> garbage = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (int i = 0; i < 300; ++i)
+        garbage.push_back(uint8_t(i * 37 + 11));
+    bad.push_back(garbage);
+    // Wider than kMaxImageSide: refused from the header, before any buffer.
+    auto wide = writePng({"wide", PNG_COLOR_TYPE_GRAY, 1}, kMaxImageSide + 1, 1);
+    bad.push_back(wide);
+    std::vector<uint8_t> corrupt = png;
+    corrupt[corrupt.size() / 2 + 10] ^= 0x55;
+    bad.push_back(corrupt);
+
+    for (const auto& file : bad) {
+        uint32_t w = 7, h = 7;
+        std::vector<uint8_t> pixels {42};
+        capture.lines.clear();
+        EXPECT_FALSE(decodePng(file.data(), file.size(), w, h, pixels)) << file.size();
+        EXPECT_EQ(w, 7u);
+        EXPECT_EQ(h, 7u);
+        EXPECT_EQ(pixels, std::vector<uint8_t> {42});
+        ASSERT_FALSE(capture.lines.empty());
+        EXPECT_EQ(capture.lines.back().rfind("(EE) ", 0), 0u) << capture.lines.back();
+    }
+}
 
 TEST(PngDecoder, TwoPixelImageGivesBgraBytes)
 {

@@ -208,6 +208,47 @@ TEST(XMLNode, Attributes)
     EXPECT_EQ(doc->attributesBegin()->first, "B");
 }
 
+// Indexed access keeps positions between calls: every change of the children
+// or attributes (building, removing, copying, parsing over inherited nodes)
+// must show in the next indexed read.
+TEST(XMLNode, IndexedAccessFollowsEveryChange)
+{
+    auto names = [](const cXML& node) {
+        std::string out;
+        std::string name;
+        iXML* child = nullptr;
+        for (int i = 0; node.getChildAt(i, child, &name); ++i)
+            out += name + toUtf8(child->getAttribute("n")) + " ";
+        for (int i = 0; i < node.getAttributeCount(); ++i)
+            out += "@" + node.getAttributeAt(i)->first;
+        return out;
+    };
+    cXML node;
+    node.addChild("b");
+    node.setAttribute("y", L"1");
+    EXPECT_EQ(names(node), "b @y");
+    node.addChild("a")->setAttribute("n", L"1");
+    node.addChild("a")->setAttribute("n", L"2");
+    node.setAttribute("x", L"1");
+    EXPECT_EQ(names(node), "a1 a2 b @x@y");
+    node.removeChild(node.childrenBegin());
+    EXPECT_EQ(names(node), "a2 b @x@y");
+
+    cXML copy;
+    copy.addChild("z");
+    EXPECT_EQ(names(copy), "z ");
+    copy.copyFrom(node);
+    EXPECT_EQ(names(copy), "a2 b @x@y");
+    copy.clearChildren();
+    EXPECT_EQ(names(copy), "@x@y");
+
+    // A removal and an added attribute while parsing over an inherited node.
+    auto doc = parse("<r><base q='1'><a n='1'/><b/></base><d copy='base' w='2'><a remove=''/></d></r>");
+    iXML* derived = nullptr;
+    ASSERT_TRUE(doc->getChild("d", derived));
+    EXPECT_EQ(names(*static_cast<cXML*>(derived)), "b @q@w");
+}
+
 TEST(XMLNode, FindChildrenAndDescendants)
 {
     auto doc = parse("<r><item id='7' k='x'/><item id='07'/><item/><y><x n='2'/></y><x n='1'/></r>");

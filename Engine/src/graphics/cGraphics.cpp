@@ -96,7 +96,9 @@ bool decodeToImage(const uint8_t* data, size_t size, sImage& image)
     if (data[0] == 0xFF && data[1] == 0xD8)
         ok = decodeJpeg(data, size, image.width, image.height, image.owned);
     else if (size >= 3 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N')
-        ok = decodeMng(data, size, image.width, image.height, image.owned);
+        ok = decodePng(data, size, image.width, image.height, image.owned);
+    else if (size >= 3 && (data[0] == 0x8A || data[0] == 0x8B) && data[2] == 'N')
+        ok = decodeMng(data, size, image.width, image.height, image.owned); // MNG, JNG
     if (!ok)
         return false;
     image.format = PixelFormat::A8R8G8B8;
@@ -573,19 +575,13 @@ bool cGraphics::decodeImage(const void* data, uint32_t size, std::unique_ptr<iTe
         log("Failed to create texture");
         return false;
     }
-    auto texture = m_device->createTexture(image.width, image.height, image.format, Pool::Managed);
-    unsigned pitch = 0;
-    uint8_t* dst = texture ? texture->lock(pitch, false) : nullptr;
-    const size_t row = size_t(image.width) * bytesPerPixel(image.format);
-    if (!dst || pitch < row) {
-        if (dst)
-            texture->unlock();
+    // Made with its pixels: one upload, where an empty texture filled through
+    // a lock would be written three times.
+    auto texture = m_device->createTexture(image.width, image.height, image.format, image.pixels);
+    if (!texture) {
         log("Failed to create texture");
         return false;
     }
-    for (uint32_t y = 0; y < image.height; ++y)
-        std::memcpy(dst + size_t(y) * pitch, image.pixels + y * row, row);
-    texture->unlock();
     imageSize[0] = image.width;
     imageSize[1] = image.height;
     out = std::move(texture);

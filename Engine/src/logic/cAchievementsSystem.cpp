@@ -80,13 +80,10 @@ void cAchievementsSystem::load(iXML* root)
     iXML* items = nullptr;
     if (!root->getChild("items", items) || !items)
         return;
-    const int count = items->getChildCount();
-    m_achievements.resize(count > 0 ? size_t(count) : 0);
-    for (int i = 0; i < count; ++i) {
-        iXML* child = nullptr;
-        if (items->getChildAt(i, child) && child)
-            stringToNarrow(m_achievements[size_t(i)], child->getAttribute("name"));
-    }
+    m_achievements.assign(items->getChildrenMap().size(), std::string());
+    size_t i = 0;
+    for (const auto& [tag, child] : items->getChildrenMap())
+        stringToNarrow(m_achievements[i++], child->getAttribute("name"));
 }
 
 void cAchievementsSystem::addAchievement(const std::string& name) { m_achievements.push_back(name); }

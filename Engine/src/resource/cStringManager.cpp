@@ -53,10 +53,7 @@ void cStringManager::readTable(iXML* root, std::map<std::wstring, std::wstring>&
 {
     if (!root)
         return;
-    for (int i = 0; i < root->getChildCount(); ++i) {
-        iXML* entry = nullptr;
-        if (!root->getChildAt(i, entry))
-            break;
+    for (const auto& [tag, entry] : root->getChildrenMap()) {
         std::wstring key;
         std::wstring translation;
         entry->getChildText("text", key);

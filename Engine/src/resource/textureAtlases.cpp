@@ -43,10 +43,7 @@ void cResourceManager::readAtlases()
     if (!fileExists("atlases.xml"))
         return;
     iXML* atlases = getXML("atlases.xml");
-    for (int i = 0; i < atlases->getChildCount(); ++i) {
-        iXML* atlas = nullptr;
-        if (!atlases->getChildAt(i, atlas))
-            break;
+    for (const auto& [tag, atlas] : atlases->getChildrenMap()) {
         std::wstring path;
         atlas->getChildText("Path", path);
         const int index = int(m_atlas_names.size());
@@ -60,10 +57,7 @@ void cResourceManager::readAtlases()
         // omits them.
         sSubTextureInfo info;
         info.atlasIndex = index;
-        for (int j = 0; j < map->getChildCount(); ++j) {
-            iXML* entry = nullptr;
-            if (!map->getChildAt(j, entry))
-                break;
+        for (const auto& [entryTag, entry] : map->getChildrenMap()) {
             std::wstring name;
             entry->getChildText("Name", name);
             iXML* value = nullptr;
@@ -87,10 +81,7 @@ void cResourceManager::readAliases()
         return;
     }
     iXML* aliases = getXML("textures.xml");
-    for (int i = 0; i < aliases->getChildCount(); ++i) {
-        iXML* node = nullptr;
-        if (!aliases->getChildAt(i, node))
-            break;
+    for (const auto& [tag, node] : aliases->getChildrenMap()) {
         sTextureAlias alias;
         stringToNarrow(alias.texture1, node->getAttribute("texture1"));
         stringToNarrow(alias.texture2, node->getAttribute("texture2"));

@@ -209,12 +209,11 @@ void cState::load(iXML* node)
             count = std::min(count, children);
         }
         m_animframe_list.assign(count, sAnimFrame());
-        for (uint32_t i = 0; i < count; ++i) {
-            iXML* child = nullptr;
-            if (doc->getChildAt(int(i), child) && child) {
-                stringToVector2(m_animframe_list[i].offset, child->getAttribute("frame_offset"));
-                stringToRect(m_animframe_list[i].rect, child->getAttribute("rect"));
-            }
+        uint32_t i = 0;
+        for (auto it = doc->childrenBegin(); i < count; ++it, ++i) {
+            const iXML* child = it->second.get();
+            stringToVector2(m_animframe_list[i].offset, child->getAttribute("frame_offset"));
+            stringToRect(m_animframe_list[i].rect, child->getAttribute("rect"));
         }
         m_anim_frames_count = count;
         refuseZero(m_anim_frames_count, "count");

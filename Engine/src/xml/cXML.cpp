@@ -126,8 +126,14 @@ bool cXML::getChildAt(int index, iXML*& out, std::string* name) const
 {
     if (index < 0 || size_t(index) >= m_children.size())
         return false;
-    auto it = m_children.begin();
-    std::advance(it, index);
+    if (!m_childIndexValid) {
+        m_childIndex.clear();
+        m_childIndex.reserve(m_children.size());
+        for (auto it = m_children.begin(); it != m_children.end(); ++it)
+            m_childIndex.push_back(it);
+        m_childIndexValid = true;
+    }
+    const auto it = m_childIndex[size_t(index)];
     out = it->second.get();
     if (name)
         *name = it->first;
@@ -262,9 +268,14 @@ XMLAttributes::const_iterator cXML::getAttributeAt(int index) const
 {
     if (index < 0 || size_t(index) >= m_attributes.size())
         return m_attributes.end();
-    auto it = m_attributes.begin();
-    std::advance(it, index);
-    return it;
+    if (!m_attributeIndexValid) {
+        m_attributeIndex.clear();
+        m_attributeIndex.reserve(m_attributes.size());
+        for (auto it = m_attributes.begin(); it != m_attributes.end(); ++it)
+            m_attributeIndex.push_back(it);
+        m_attributeIndexValid = true;
+    }
+    return m_attributeIndex[size_t(index)];
 }
 
 const std::wstring& cXML::getAttribute(const char* name) const
@@ -312,24 +323,31 @@ cXML* cXML::addChild(const std::string& name)
 {
     auto node = std::make_unique<cXML>();
     cXML* raw = node.get();
-    m_children.emplace(name, std::move(node));
+    // A hint at the end keeps equal names in insertion order (the upper end
+    // of their range) and makes appending in name order constant time.
+    m_children.emplace_hint(m_children.end(), name, std::move(node));
+    childrenChanged();
     return raw;
 }
 
 void cXML::clearChildren()
 {
     m_children.clear();
+    childrenChanged();
 }
 
 void cXML::removeChild(XMLChildren::const_iterator position)
 {
-    if (position != m_children.end())
+    if (position != m_children.end()) {
         m_children.erase(position);
+        childrenChanged();
+    }
 }
 
 void cXML::setAttribute(const std::string& name, const std::wstring& value)
 {
     m_attributes.insert_or_assign(name, value);
+    attributesChanged();
 }
 
 void cXML::copyFrom(const cXML& source)
@@ -343,11 +361,13 @@ void cXML::copyFrom(const cXML& source)
     for (const auto& [tag, child] : source.m_children) {
         auto node = std::make_unique<cXML>();
         node->copyFrom(*asNode(child));
-        children.emplace(tag, std::move(node));
+        children.emplace_hint(children.end(), tag, std::move(node));
     }
     m_inherited = true;
     m_attributes.swap(attributes);
     m_children.swap(children);
+    attributesChanged();
+    childrenChanged();
 }
 
 } // namespace Engine

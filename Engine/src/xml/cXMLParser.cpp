@@ -368,8 +368,10 @@ void cXML::onElementStart(const char* tagName, const char** attributes)
                 }
             }
             if (removing) {
-                if (match)
+                if (match) {
                     parent->m_children.erase(name);
+                    parent->childrenChanged();
+                }
                 --run.runLength;
                 m_node_stack.push_back(nullptr);
                 m_sibling_stack.emplace_back();
@@ -388,6 +390,7 @@ void cXML::onElementStart(const char* tagName, const char** attributes)
         if (std::strcmp(a[0], "copy") != 0 && std::strcmp(a[0], "remove") != 0)
             node->m_attributes.insert_or_assign(a[0], fromUtf8(a[1]));
     }
+    node->attributesChanged();
     m_node_stack.push_back(node);
     m_sibling_stack.emplace_back();
 }

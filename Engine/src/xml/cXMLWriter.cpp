@@ -168,6 +168,7 @@ size_t cXML::parseBinary(cXML& node, const char* data, size_t size, bool top, st
                 if (!narrow(name) || !wide(value))
                     return false;
                 target.m_attributes.emplace(std::move(name), std::move(value));
+                target.attributesChanged();
             }
             uint32_t children = 0;
             if (!u32(children))
