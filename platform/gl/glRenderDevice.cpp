@@ -12,6 +12,12 @@
 //   clip space to the top of the picture).
 // - Vertex and index buffers live in system memory and are drawn as client
 //   arrays: nothing is ever lost, and skinning is done on the CPU.
+// - Per-pixel work is what a software renderer pays for, so the device does
+//   none that cannot change a pixel: a whole-buffer depth or stencil clear
+//   waits until a draw tests against that buffer (a 2D frame never does);
+//   the alpha test is left off where blending already leaves the target
+//   unchanged for the pixels it would discard; and a stage that modulates
+//   texture by previous uses the plain modulate mode instead of combine.
 #include "platform/renderDevice.h"
 
 #include <SDL.h>
@@ -239,6 +245,7 @@ constexpr unsigned kSS = unsigned(StageState::Count);
 struct sUnitGL {
     bool enabled = false;
     GLuint bound = 0;
+    GLint envMode = 0; // GL_MODULATE or GL_COMBINE once set
     uint32_t colorOp = ~0u, alphaOp = ~0u;
     uint32_t envColor = ~0u;
 };
@@ -452,6 +459,9 @@ private:
     std::unique_ptr<iTexture> makeTexture(unsigned w, unsigned h, PixelFormat f, const void* pixels);
     void applyRenderState(RenderState s);
     void applyStages();
+    void applyAlphaTest();
+    bool alphaTestChangesPixels() const;
+    void clearPending(bool depth, bool stencil);
     void applyMatrices(bool pretransformed, bool skinned);
     void applyLights();
     void activeUnit(unsigned u)
@@ -487,6 +497,11 @@ private:
     Light m_lights[kLightCount];
     bool m_lightOn[kLightCount] = {};
     bool m_lightsDirty = true;
+    bool m_alphaTestOn = false;
+    // Whole-buffer clears not yet done, with their values.
+    bool m_depthClearPending = false, m_stencilClearPending = false;
+    float m_pendingDepth = 1;
+    uint32_t m_pendingStencil = 0;
 
     uint32_t m_layout = vertex::kSprite;
     cMemVertexBuffer* m_stream = nullptr;
@@ -593,6 +608,7 @@ bool cGLDevice::reset(const PresentParams& params)
 {
     if (params.width <= 0 || params.height <= 0)
         return false;
+    clearPending(true, true);
     m_width = params.width;
     m_height = params.height;
     int dw = 0, dh = 0;
@@ -662,7 +678,9 @@ void cGLDevice::applyRenderState(RenderState s)
     case RenderState::DestBlend:
         glBlendFunc(glBlend(get(RenderState::SrcBlend)), glBlend(get(RenderState::DestBlend)));
         break;
-    case RenderState::AlphaTest: on(GL_ALPHA_TEST, get(s)); break;
+    case RenderState::AlphaTest: // settled at the next draw, with the states it depends on
+        --m_stats.stateChanges;
+        break;
     case RenderState::AlphaFunc:
     case RenderState::AlphaRef:
         glAlphaFunc(glCompare(get(RenderState::AlphaFunc)), float(get(RenderState::AlphaRef) & 0xFF) / 255.f);
@@ -779,10 +797,18 @@ void cGLDevice::applyStages()
             alphaOp = uint32_t(Combine::SelectPrevious);
         if (u.colorOp != colorOp || u.alphaOp != alphaOp) {
             activeUnit(s);
-            if (u.colorOp == ~0u)
-                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-            setCombine(GL_TEXTURE_ENV, colorOp, false);
-            setCombine(GL_TEXTURE_ENV, alphaOp, true);
+            // Modulate mode is texture times previous in colour and alpha,
+            // the same pixels as that combine, with less work per pixel.
+            const bool modulate = colorOp == uint32_t(Combine::Modulate) && alphaOp == uint32_t(Combine::Modulate);
+            const GLint mode = modulate ? GL_MODULATE : GL_COMBINE;
+            if (u.envMode != mode) {
+                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+                u.envMode = mode;
+            }
+            if (!modulate) {
+                setCombine(GL_TEXTURE_ENV, colorOp, false);
+                setCombine(GL_TEXTURE_ENV, alphaOp, true);
+            }
             u.colorOp = colorOp;
             u.alphaOp = alphaOp;
         }
@@ -948,6 +974,8 @@ void cGLDevice::draw(Primitive type, const uint8_t* base, unsigned stride, unsig
         applyLights();
     applyMatrices(pretransformed, skinned);
     applyStages();
+    applyAlphaTest();
+    clearPending(m_rs[unsigned(RenderState::DepthTest)] != 0, m_rs[unsigned(RenderState::Stencil)] != 0);
 
     glVertexPointer(3, GL_FLOAT, GLsizei(stride), base);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -1002,8 +1030,81 @@ void cGLDevice::draw(Primitive type, const uint8_t* base, unsigned stride, unsig
     checkGL("draw");
 }
 
+// True unless every pixel the test would discard (alpha not above 0) leaves
+// the target exactly as it was anyway: blended with a source factor of source
+// alpha onto one minus source alpha or one, writing neither depth nor
+// stencil.
+bool cGLDevice::alphaTestChangesPixels() const
+{
+    const uint32_t* rs = m_rs;
+    auto get = [rs](RenderState r) { return rs[unsigned(r)]; };
+    if (get(RenderState::AlphaFunc) == uint32_t(CompareFunc::Always))
+        return false;
+    const uint32_t dest = get(RenderState::DestBlend);
+    const bool blendKeepsTarget = get(RenderState::AlphaBlend) && get(RenderState::SrcBlend) == uint32_t(BlendFactor::SrcAlpha)
+        && (dest == uint32_t(BlendFactor::InvSrcAlpha) || dest == uint32_t(BlendFactor::One));
+    const bool discardsOnlyZeroAlpha =
+        get(RenderState::AlphaFunc) == uint32_t(CompareFunc::Greater) && (get(RenderState::AlphaRef) & 0xFF) == 0;
+    const bool writesDepth = get(RenderState::DepthTest) && get(RenderState::DepthWrite);
+    return !(blendKeepsTarget && discardsOnlyZeroAlpha && !writesDepth && !get(RenderState::Stencil));
+}
+
+void cGLDevice::applyAlphaTest()
+{
+    const bool on = m_rs[unsigned(RenderState::AlphaTest)] && alphaTestChangesPixels();
+    if (on != m_alphaTestOn) {
+        on ? glEnable(GL_ALPHA_TEST) : glDisable(GL_ALPHA_TEST);
+        m_alphaTestOn = on;
+        ++m_stats.stateChanges;
+    }
+}
+
+void cGLDevice::clearPending(bool depth, bool stencil)
+{
+    depth = depth && m_depthClearPending;
+    stencil = stencil && m_stencilClearPending;
+    if (!depth && !stencil)
+        return;
+    GLbitfield bits = 0;
+    if (depth) {
+        glClearDepth(m_pendingDepth);
+        glDepthMask(GL_TRUE);
+        bits |= GL_DEPTH_BUFFER_BIT;
+        m_depthClearPending = false;
+    }
+    if (stencil) {
+        glClearStencil(GLint(m_pendingStencil & 0xFF));
+        glStencilMask(0xFF);
+        bits |= GL_STENCIL_BUFFER_BIT;
+        m_stencilClearPending = false;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, m_drawableHeight - m_height, m_width, m_height);
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+    applyRenderState(RenderState::DepthWrite);
+    applyRenderState(RenderState::StencilWriteMask);
+    m_stats.stateChanges -= 2;
+    checkGL("deferred clear");
+}
+
 void cGLDevice::clear(uint32_t flags, uint32_t argb, float depth, uint32_t stencil, const PixelRect* rect)
 {
+    if (!rect) {
+        // Whole-buffer depth and stencil clears wait for a draw that needs them.
+        if (flags & clear::Depth) {
+            m_depthClearPending = true;
+            m_pendingDepth = depth;
+        }
+        if (flags & clear::Stencil) {
+            m_stencilClearPending = true;
+            m_pendingStencil = stencil;
+        }
+        flags &= ~(clear::Depth | clear::Stencil);
+    } else {
+        // A part of a buffer is cleared over the whole-buffer clear it follows.
+        clearPending((flags & clear::Depth) != 0, (flags & clear::Stencil) != 0);
+    }
     GLbitfield bits = 0;
     if (flags & clear::Target) {
         float c[4];

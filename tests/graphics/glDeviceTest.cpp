@@ -47,12 +47,12 @@ protected:
     }
 
     // A quad from (x, y) of w x h pixels, texture coordinates 0..1.
-    void drawQuad(float x, float y, float w, float h, uint32_t color = 0xFFFFFFFFu)
+    void drawQuad(float x, float y, float w, float h, uint32_t color = 0xFFFFFFFFu, float z = 0)
     {
-        const sVertex v[4] = {{x, y, 0, color, 0, 0},
-                              {x + w, y, 0, color, 1, 0},
-                              {x, y + h, 0, color, 0, 1},
-                              {x + w, y + h, 0, color, 1, 1}};
+        const sVertex v[4] = {{x, y, z, color, 0, 0},
+                              {x + w, y, z, color, 1, 0},
+                              {x, y + h, z, color, 0, 1},
+                              {x + w, y + h, z, color, 1, 1}};
         static const uint16_t indices[6] = {0, 1, 2, 1, 2, 3};
         m_device->setVertexLayout(vertex::kSprite);
         m_device->drawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4, 2, indices, v, sizeof(sVertex));
@@ -220,6 +220,59 @@ TEST_F(GLDevice, StencilMaskFromTextureAlpha)
     EXPECT_EQ(pixel(1, 1), 0xFF0000FFu);
     EXPECT_EQ(pixel(2, 0), 0xFF000000u);
     EXPECT_EQ(pixel(3, 1), 0xFF000000u);
+}
+
+// Whole-buffer depth clears are done only when a draw tests depth: the value
+// of the last one, and rectangle clears over it, must still be what the test
+// sees.
+TEST_F(GLDevice, DepthClearValuesReachLaterDraws)
+{
+    m_device->setRenderState(RenderState::DepthTest, 1);
+    m_device->setRenderState(RenderState::DepthWrite, 0);
+    m_device->setRenderState(RenderState::DepthFunc, uint32_t(CompareFunc::Less));
+    m_device->clear(clear::Depth, 0, 0.9f, 0);
+    m_device->clear(clear::Depth, 0, 0.25f, 0);
+    const PixelRect right{4, 0, 4, 4};
+    m_device->clear(clear::Depth, 0, 0.75f, 0, &right);
+    drawQuad(0, 0, 8, 4, 0xFF00FF00u, 0.5f);
+    EXPECT_EQ(pixel(1, 1), 0xFF000000u);
+    EXPECT_EQ(pixel(5, 1), 0xFF00FF00u);
+
+    m_device->clear(clear::Depth | clear::Target, 0xFF000000u, 1, 0);
+    drawQuad(0, 0, 8, 4, 0xFFFF0000u, 0.5f);
+    EXPECT_EQ(pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(pixel(5, 1), 0xFFFF0000u);
+    m_device->setRenderState(RenderState::DepthTest, 0);
+}
+
+// Texels of alpha 0 leave the target exactly as it was whether or not the
+// alpha test runs, and never reach the stencil.
+TEST_F(GLDevice, ZeroAlphaTexelsLeaveTargetAndStencilAlone)
+{
+    const auto raw = gfxtest::makeRaw(0, 2, 1, {255, 255, 255, 0, 0, 0, 255, 255});
+    std::unique_ptr<iTexture> texture;
+    uint32_t size[2];
+    ASSERT_TRUE(m_graphics->createTexture(raw.data(), uint32_t(raw.size()), texture, Pool::Managed, size, 0, 0));
+    m_device->clear(clear::Target | clear::Stencil, 0xFF123456u, 1, 0);
+    m_device->setTexture(0, texture.get());
+    drawQuad(0, 0, 4, 2);
+    EXPECT_EQ(pixel(0, 0), 0xFF123456u);
+    EXPECT_EQ(pixel(1, 1), 0xFF123456u);
+    EXPECT_EQ(pixel(2, 0), 0xFFFF0000u);
+
+    m_device->setRenderState(RenderState::Stencil, 1);
+    m_device->setRenderState(RenderState::StencilFunc, uint32_t(CompareFunc::Always));
+    m_device->setRenderState(RenderState::StencilRef, 1);
+    m_device->setRenderState(RenderState::StencilPass, uint32_t(StencilOp::Replace));
+    drawQuad(0, 4, 4, 2);
+    m_device->setTexture(0, nullptr);
+    m_device->setRenderState(RenderState::StencilFunc, uint32_t(CompareFunc::Equal));
+    m_device->setRenderState(RenderState::StencilPass, uint32_t(StencilOp::Keep));
+    drawQuad(0, 4, 4, 2, 0xFF00FF00u);
+    m_device->setRenderState(RenderState::Stencil, 0);
+    EXPECT_EQ(pixel(0, 4), 0xFF123456u);
+    EXPECT_EQ(pixel(1, 5), 0xFF123456u);
+    EXPECT_EQ(pixel(2, 4), 0xFF00FF00u);
 }
 
 TEST_F(GLDevice, ClearOfOneTargetRectangle)
