@@ -8,7 +8,8 @@ PACKAGES=(
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri mesa-utils
   libexpat1-dev zlib1g-dev libminizip-dev libjpeg-dev libpng-dev libmng-dev
   libogg-dev libvorbis-dev libopenal-dev libcurl4-openssl-dev rapidjson-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
+  librsvg2-bin
   xvfb xauth xdg-utils xdotool
   clang libclang-rt-14-dev
 )

@@ -94,17 +94,4 @@ TEST_F(MediaFontMaker, GlyphFileAndTextureReadBackWithTheSameRectangles)
     EXPECT_EQ(coverage(r, w, h, rgba), 0);
 }
 
-TEST_F(MediaFontMaker, ShippedFontsLoad)
-{
-    for (const char* name : {"main", "title"}) {
-        qmtools::Bytes file;
-        ASSERT_TRUE(qmtools::loadFile(std::string(QM_SOURCE_DIR) + "/data/fonts/" + name + ".fnt", file)) << name;
-        Engine::cFont font(name, file.data(), file.size());
-        EXPECT_TRUE(font.hasGlyph('A'));
-        EXPECT_TRUE(font.hasGlyph(0x44F));
-        EXPECT_TRUE(font.hasGlyph(0xFF));
-        EXPECT_FALSE(font.hasGlyph(0x80));
-    }
-}
-
 } // namespace

@@ -1,6 +1,7 @@
 #include "fontMaker.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include <ft2build.h>
@@ -169,11 +170,26 @@ bool writePng(const std::string& path, unsigned width, unsigned height, const st
 
 bool saveFont(const sFontMakerResult& result, const std::string& base, std::string& error)
 {
-    if (!saveFile(base + ".fnt", writeFont(result.ranges, result.rects))) {
-        error = "cannot write " + base + ".fnt";
+    // Both files are written beside their targets first and renamed only when
+    // both are complete, so a failed run never leaves a glyph file that does
+    // not match its texture.
+    const std::string fnt = base + ".fnt", png = base + ".png";
+    if (!saveFile(fnt + ".tmp", writeFont(result.ranges, result.rects))) {
+        std::remove((fnt + ".tmp").c_str());
+        error = "cannot write " + fnt;
         return false;
     }
-    return writePng(base + ".png", result.width, result.height, result.rgba, error);
+    if (!writePng(png + ".tmp", result.width, result.height, result.rgba, error)) {
+        std::remove((fnt + ".tmp").c_str());
+        std::remove((png + ".tmp").c_str());
+        return false;
+    }
+    if (std::rename((png + ".tmp").c_str(), png.c_str()) != 0 ||
+        std::rename((fnt + ".tmp").c_str(), fnt.c_str()) != 0) {
+        error = "cannot rename the new files over " + base;
+        return false;
+    }
+    return true;
 }
 
 } // namespace qmtools

@@ -1,0 +1,321 @@
+// The game's data set, as the build leaves it in <build>/data, read through
+// the engine's own readers. Every XML file is walked and every attribute is
+// checked by its name (the table below), so the files later screens add are
+// checked without a new test: a texture, font, text key or sound they name
+// must exist and load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cFileManager.h"
+#include "cFont.h"
+#include "cGraphics.h"
+#include "cResourceManager.h"
+#include "cStringManager.h"
+#include "cTexture.h"
+#include "graphics/graphicsFakes.h"
+#include "iXML.h"
+#include "log.h"
+#include "platform/recordingDevice.h"
+#include "resourceKinds.h"
+#include "sSoundData.h"
+#include "textUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files the code opens by name. Add a row when code starts reading a file.
+const char* const kNamedFiles[] = {
+    "sys/constants.xml",        "sys/settings.xml",          "sys/strings.xml",
+    "atlases.xml",              "textures.xml",              "common/messagebox.xml",
+    "common/notifications.xml", "common/tooltip.xml",        "common/fadeeffect.xml",
+    "common/messages.xml",      "splash/splash.xml",         "progressbar/progressbar.xml",
+    "mainmenu/confirmation_exit.xml",
+};
+
+class DataCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qm-datacheck-XXXXXX";
+        m_user = mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", m_user.c_str(), 1);
+        m_previousSink = Engine::setLogSink([this](std::string_view, std::string_view line) {
+            if (line.rfind("(EE)", 0) == 0 || line.rfind("(WW)", 0) == 0)
+                m_problems.emplace_back(line);
+        });
+        m_graphics = std::make_unique<Engine::cGraphics>(std::make_unique<gfxtest::cFakeDisplay>(800, 600),
+            [](void*, const platform::PresentParams& p, std::string*) {
+                auto device = std::make_unique<platform::cRecordingDevice>();
+                device->reset(p);
+                return device;
+            });
+        m_files = std::make_unique<Engine::cFileManager>(std::wstring(QM_BUILD_DIR L"/"), "pack");
+        m_manager = std::make_unique<Engine::cResourceManager>();
+        Engine::registerEngineResourceKinds(*m_manager);
+        Engine::cStringManager::readTable(m_manager->getXML("sys/strings.xml"), m_strings);
+    }
+    void TearDown() override
+    {
+        m_manager.reset();
+        m_files.reset();
+        m_graphics.reset();
+        Engine::setLogSink(m_previousSink);
+        fs::remove_all(m_user);
+    }
+
+    // Every data file of a kind, as relative paths.
+    static std::vector<std::string> dataFiles(const std::string& extension)
+    {
+        std::vector<std::string> out;
+        const fs::path root = QM_BUILD_DIR "/data";
+        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink);
+             it != fs::recursive_directory_iterator(); ++it) {
+            const std::string name = it->path().filename().string();
+            if (name[0] == '.') {
+                if (it->is_directory())
+                    it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file() && it->path().extension() == extension)
+                out.push_back(it->path().lexically_relative(root).generic_string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::string checkTexture(const std::string& name)
+    {
+        const std::string key = Engine::toLowerAscii(name);
+        if (m_manager->isSubTexture(key)) {
+            Engine::cTexture* atlas = m_manager->getTexture(key);
+            if (!atlas || !atlas->getDeviceTexture())
+                return "its atlas page does not load";
+            const Engine::sSubTextureInfo& info = m_manager->getSubTextureInfo(key);
+            const auto size = atlas->getTextureSize();
+            if (info.pos.x < 0 || info.pos.y < 0 || info.size.x <= 0 || info.size.y <= 0 ||
+                info.pos.x + info.size.x > float(size[0]) || info.pos.y + info.size.y > float(size[1]))
+                return "its rectangle lies outside its atlas page";
+            return "";
+        }
+        if (!m_files->isExist(key))
+            return "no such texture file or atlas frame";
+        Engine::cTexture* texture = m_manager->getTexture(key);
+        return texture && texture->getDeviceTexture() ? "" : "the image does not decode";
+    }
+
+    std::string checkFont(const std::string& path)
+    {
+        if (!m_files->isExist(path))
+            return "no such glyph file";
+        try {
+            Engine::cFont* font = m_manager->getFont(path);
+            if (!font || font->getRects().empty())
+                return "the glyph file holds no glyphs";
+        } catch (const std::string& message) {
+            return message;
+        }
+        return "";
+    }
+
+    std::string checkString(const std::string& key)
+    {
+        return m_strings.count(Engine::fromUtf8(key)) ? "" : "no such key in sys/strings.xml";
+    }
+
+    std::string checkSound(const std::string& path)
+    {
+        Engine::sSoundData data;
+        const bool loaded = data.load(path);
+        const bool empty = data.getPcmSize() == 0;
+        data.free();
+        if (!loaded)
+            return "no such sound, or it does not decode";
+        return empty ? "the sound holds no samples" : "";
+    }
+
+    // Attribute name -> what it names.
+    std::map<std::string, std::function<std::string(const std::string&)>> rules()
+    {
+        auto texture = [this](const std::string& v) { return checkTexture(v); };
+        auto font = [this](const std::string& v) { return checkFont(v); };
+        auto text = [this](const std::string& v) { return checkString(v); };
+        auto sound = [this](const std::string& v) { return checkSound(v); };
+        return {{"texture", texture}, {"texture1", texture}, {"texture2", texture}, {"font", font},
+                {"font1", font}, {"font2", font}, {"string", text}, {"string_before", text},
+                {"string_after", text}, {"text", text}, {"click", sound}, {"sound", sound}, {"music", sound}};
+    }
+
+    void walk(const std::string& file, Engine::iXML* node, const std::string& where,
+              const std::map<std::string, std::function<std::string(const std::string&)>>& table)
+    {
+        for (const auto& [name, check] : table) {
+            const std::string value = Engine::toUtf8(node->getAttribute(name.c_str()));
+            if (value.empty())
+                continue;
+            const std::string word = value.substr(0, value.find_first_of(" \t"));
+            const std::string problem = check(word);
+            if (!problem.empty())
+                ADD_FAILURE() << file << ": " << where << " " << name << "=\"" << word << "\": " << problem;
+            ++m_checked;
+        }
+        for (int i = 0; i < node->getChildCount(); ++i) {
+            Engine::iXML* child = nullptr;
+            std::string tag;
+            if (node->getChildAt(i, child, &tag) && child)
+                walk(file, child, where + "/" + tag, table);
+        }
+    }
+
+    fs::path m_user;
+    Engine::LogSink m_previousSink;
+    std::vector<std::string> m_problems;
+    std::unique_ptr<gfxtest::cFakeSettings> m_settings = std::make_unique<gfxtest::cFakeSettings>();
+    std::unique_ptr<Engine::cGraphics> m_graphics;
+    std::unique_ptr<Engine::cFileManager> m_files;
+    std::unique_ptr<Engine::cResourceManager> m_manager;
+    std::map<std::wstring, std::wstring> m_strings;
+    unsigned m_checked = 0;
+};
+
+TEST_F(DataCheck, FilesTheCodeNamesExist)
+{
+    for (const char* path : kNamedFiles)
+        EXPECT_TRUE(m_files->isExist(path)) << path;
+}
+
+TEST_F(DataCheck, EveryXmlFileParsesAndEveryNameItUsesResolves)
+{
+    const auto table = rules();
+    const std::vector<std::string> files = dataFiles(".xml");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        m_problems.clear();
+        Engine::iXML* root = m_manager->getXML(file);
+        ASSERT_NE(root, nullptr) << file;
+        for (const std::string& line : m_problems)
+            ADD_FAILURE() << file << ": " << line;
+        EXPECT_FALSE(root->getChildCount() == 0 && root->getAttributeCount() == 0) << file << ": empty or malformed";
+        if (file != "sys/strings.xml")
+            walk(file, root, "", table);
+    }
+    EXPECT_GT(m_checked, 50u);
+}
+
+TEST_F(DataCheck, EveryTextHasGlyphsInEveryFont)
+{
+    ASSERT_FALSE(m_strings.empty());
+    const std::vector<std::string> fonts = dataFiles(".fnt");
+    ASSERT_GE(fonts.size(), 4u);
+    for (const std::string& path : fonts) {
+        Engine::cFont* font = m_manager->getFont(path);
+        ASSERT_NE(font, nullptr) << path;
+        EXPECT_TRUE(m_files->isExist(path.substr(0, path.size() - 4) + ".png")) << path << " has no texture";
+        // Latin and Latin-1: the game ships English, with room for names like "Café".
+        for (uint32_t code : {uint32_t('A'), uint32_t('z'), uint32_t('0'), 0xE9u})
+            EXPECT_TRUE(font->hasGlyph(code)) << path << " " << code;
+        for (const auto& [key, text] : m_strings)
+            for (wchar_t c : text)
+                if (c != L' ' && c != L'\n' && !font->hasGlyph(uint32_t(c)))
+                    ADD_FAILURE() << path << " has no glyph " << unsigned(c) << " for " << Engine::toUtf8(key);
+    }
+}
+
+TEST_F(DataCheck, EverySoundDecodes)
+{
+    const std::vector<std::string> sounds = dataFiles(".ogg");
+    ASSERT_GE(sounds.size(), 14u);
+    for (const std::string& path : sounds)
+        EXPECT_EQ(checkSound(path), "") << path;
+}
+
+TEST_F(DataCheck, AtlasFramesStayOnTheirPagesWithoutOverlapping)
+{
+    Engine::iXML* atlases = m_manager->getXML("atlases.xml");
+    ASSERT_GT(atlases->getChildCount(), 0);
+    for (int i = 0; i < atlases->getChildCount(); ++i) {
+        Engine::iXML* atlas = nullptr;
+        ASSERT_TRUE(atlases->getChildAt(i, atlas));
+        std::string mapPath;
+        ASSERT_TRUE(atlas->getChildText("Map", mapPath));
+        Engine::iXML* map = m_manager->getXML(mapPath);
+        ASSERT_GT(map->getChildCount(), 0) << mapPath;
+        std::vector<std::pair<std::string, Engine::sSubTextureInfo>> frames;
+        for (int k = 0; k < map->getChildCount(); ++k) {
+            Engine::iXML* entry = nullptr;
+            ASSERT_TRUE(map->getChildAt(k, entry));
+            std::string name;
+            ASSERT_TRUE(entry->getChildText("Name", name));
+            ASSERT_TRUE(m_manager->isSubTexture(name)) << name;
+            EXPECT_EQ(checkTexture(name), "") << name;
+            frames.emplace_back(name, m_manager->getSubTextureInfo(name));
+        }
+        for (size_t a = 0; a < frames.size(); ++a)
+            for (size_t b = a + 1; b < frames.size(); ++b) {
+                const auto& p = frames[a].second;
+                const auto& q = frames[b].second;
+                const bool apart = p.pos.x + p.size.x <= q.pos.x || q.pos.x + q.size.x <= p.pos.x ||
+                                   p.pos.y + p.size.y <= q.pos.y || q.pos.y + q.size.y <= p.pos.y;
+                EXPECT_TRUE(apart) << frames[a].first << " overlaps " << frames[b].first;
+            }
+    }
+}
+
+TEST_F(DataCheck, NotificationItemsMatchTheAchievementList)
+{
+    Engine::iXML* root = m_manager->getXML("common/notifications.xml");
+    Engine::iXML* items = nullptr;
+    Engine::iXML* list = nullptr;
+    ASSERT_TRUE(root->getChild("items", items));
+    ASSERT_TRUE(root->getChild("achievements", list));
+    // Kinds 0-19 and 27-30, each with one announcement at its position.
+    ASSERT_EQ(items->getChildCount(), 24);
+    ASSERT_EQ(list->getChildCount(), 24);
+    std::set<int> ids;
+    std::set<std::string> names;
+    for (int i = 0; i < list->getChildCount(); ++i) {
+        Engine::iXML* a = nullptr;
+        Engine::iXML* item = nullptr;
+        ASSERT_TRUE(list->getChildAt(i, a));
+        const int id = std::stoi(Engine::toUtf8(a->getAttribute("id")));
+        const std::string name = Engine::toUtf8(a->getAttribute("name"));
+        EXPECT_TRUE(ids.insert(id).second) << "id " << id << " twice";
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        const int position = id < 20 ? id : id - 7;
+        ASSERT_TRUE(items->getChildAt(position, item)) << id;
+        EXPECT_EQ(Engine::toUtf8(item->getAttribute("name")), name) << "item " << position;
+    }
+}
+
+// The first thing the game shows: the splash pictures, made from our SVG,
+// load through the resource manager as whole textures.
+TEST_F(DataCheck, SplashPicturesLoadAsTextures)
+{
+    Engine::iXML* splash = m_manager->getXML("splash/splash.xml");
+    ASSERT_GE(splash->getChildCount(), 1);
+    for (int i = 0; i < splash->getChildCount(); ++i) {
+        Engine::iXML* image = nullptr;
+        ASSERT_TRUE(splash->getChildAt(i, image));
+        const std::string path = Engine::toUtf8(image->getAttribute("texture"));
+        ASSERT_FALSE(m_manager->isSubTexture(path)) << path << ": the splash centres whole textures";
+        Engine::cTexture* texture = m_manager->getTexture(path);
+        ASSERT_NE(texture, nullptr) << path;
+        ASSERT_NE(texture->getDeviceTexture(), nullptr) << path;
+        EXPECT_GE(texture->getImageSize()[0], 256u) << path;
+        EXPECT_GE(texture->getImageSize()[1], 256u) << path;
+        EXPECT_LE(texture->getImageSize()[0], 800u) << path;
+        EXPECT_LE(texture->getImageSize()[1], 600u) << path;
+    }
+    EXPECT_TRUE(m_problems.empty()) << m_problems.front();
+}
+
+} // namespace

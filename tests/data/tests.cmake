@@ -1,0 +1,4 @@
+# The game's data set in the build tree, through the engine's readers.
+qm_test(test_data SOURCES ${CMAKE_CURRENT_LIST_DIR}/dataCheckTest.cpp LIBS engine PNG::PNG JPEG::JPEG)
+target_compile_definitions(test_data PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(test_data gamedata)
