@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -234,8 +236,27 @@ TEST_F(DataCheck, EverySoundDecodes)
 {
     const std::vector<std::string> sounds = dataFiles(".ogg");
     ASSERT_GE(sounds.size(), 14u);
-    for (const std::string& path : sounds)
+    std::vector<std::pair<double, std::string>> levels;
+    for (const std::string& path : sounds) {
         EXPECT_EQ(checkSound(path), "") << path;
+        Engine::sSoundData data;
+        if (!data.load(path) || data.getBits() != 16 || data.getPcmSize() < 2) {
+            data.free();
+            continue;
+        }
+        const auto* pcm = reinterpret_cast<const int16_t*>(data.getPcm());
+        const size_t count = data.getPcmSize() / 2;
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i)
+            sum += double(pcm[i]) * pcm[i];
+        data.free();
+        levels.emplace_back(10 * std::log10(sum / double(count) / (32768.0 * 32768.0) + 1e-12), path);
+    }
+    // No sound stands out: none is more than 3 dB louder than the middle one.
+    ASSERT_FALSE(levels.empty());
+    std::sort(levels.begin(), levels.end());
+    const double middle = levels[levels.size() / 2].first;
+    EXPECT_LE(levels.back().first, middle + 3.0) << levels.back().second << " is too loud";
 }
 
 TEST_F(DataCheck, AtlasFramesStayOnTheirPagesWithoutOverlapping)

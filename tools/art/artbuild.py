@@ -134,7 +134,7 @@ def textures_document(aliases):
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
-def contact_sheet_svg(entries, columns=6, cell=160, thumb=128):
+def contact_sheet_svg(entries, columns=6, cell=200, thumb=128):
     """entries: (label, png path, width, height). One labelled cell each."""
     rows = (len(entries) + columns - 1) // columns
     width, height = columns * cell, max(1, rows) * (cell + 8) + 40
