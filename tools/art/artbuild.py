@@ -137,14 +137,15 @@ def textures_document(aliases):
 def contact_sheet_svg(entries, columns=6, cell=200, thumb=128):
     """entries: (label, png path, width, height). One labelled cell each."""
     rows = (len(entries) + columns - 1) // columns
-    width, height = columns * cell, max(1, rows) * (cell + 8) + 40
+    row = thumb + 48
+    width, height = columns * cell, max(1, rows) * row + 40
     out = ['<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
            'width="%d" height="%d">' % (width, height),
            '<rect width="100%" height="100%" fill="#F3E6C4"/>',
            '<text x="8" y="26" font-family="DejaVu Serif" font-weight="bold" font-size="20" fill="#2B2118">'
            'Quill March: %d pictures</text>' % len(entries)]
     for i, (label, path, w, h) in enumerate(entries):
-        cx, cy = (i % columns) * cell, 40 + (i // columns) * (cell + 8)
+        cx, cy = (i % columns) * cell, 40 + (i // columns) * row
         scale = min(1.0, float(thumb) / max(w, h))
         tw, th = w * scale, h * scale
         with open(path, "rb") as f:
