@@ -1,72 +1,31 @@
-// The program entry. Until the game's application shell takes over, it runs
-// the engine with a minimal application: every frame is cleared to black, and
-// closing the window quits.
+// The program entry: the user's locale, then the engine with the game's
+// shell as its start and exit callbacks. Closing the window asks the player
+// through the shell; SIGINT and SIGTERM end the loop and still run the exit
+// callback, so the profile and the settings are saved.
+#include "system/cApp.h"
+
 #include "iEngine.h"
-#include "iGraphics.h"
-#include "iLogic.h"
-#include "iTime.h"
-#include "log.h"
-#include "platform/renderDevice.h"
-#include "platformHelpers.h"
 #include "sEngineParams.h"
 
 #include <clocale>
-#include <cstdint>
 #include <cstdio>
 #include <exception>
 
 namespace {
 
-uint32_t s_frames = 0;
-double s_firstFrameTime = -1.0;
-double s_lastFrameTime = 0.0;
-
-void render()
-{
-    Engine::iGraphics* graphics = Engine::iGraphics::getInstance();
-    platform::iRenderDevice* device = graphics ? graphics->getDevice() : nullptr;
-    if (!device)
-        return;
-    device->beginScene();
-    device->clear(platform::clear::Target | platform::clear::Depth | platform::clear::Stencil, 0xFF000000u, 1.0f,
-                  0);
-    device->endScene();
-}
-
-void update(float)
-{
-    ++s_frames;
-    if (Engine::iTime* timer = Engine::iTime::getInstance()) {
-        s_lastFrameTime = timer->getTotalTime();
-        if (s_firstFrameTime < 0.0)
-            s_firstFrameTime = s_lastFrameTime;
-    }
-}
-
 bool onStart(void*)
 {
-    if (Engine::iLogic* logic = Engine::iLogic::getInstance()) {
-        logic->setRenderCallback(&render);
-        logic->setUpdateCallback(&update);
-    }
-    return true;
+    return cApp::init();
 }
 
 bool onExit(void*)
 {
-    if (Engine::iLogic* logic = Engine::iLogic::getInstance())
-        logic->setMinimized(true);
-    const double seconds = s_lastFrameTime - s_firstFrameTime;
-    if (s_frames > 1 && seconds > 0.0)
-        Engine::log("Ran %u frames in %.3f s (%.1f per second).", s_frames, seconds, double(s_frames - 1) / seconds);
-    else
-        Engine::log("Ran %u frames.", s_frames);
-    return true;
+    return cApp::shutdown();
 }
 
 void onClose(void*)
 {
-    Engine::quit();
+    cApp::onWindowClose();
 }
 
 } // namespace
@@ -74,7 +33,15 @@ void onClose(void*)
 int main()
 {
     std::setlocale(LC_ALL, "");
-    Engine::sEngineParams params("", nullptr, &onStart, &onExit);
+    Engine::sEngineParams params;
+    params.m_hWnd = nullptr;
+    params.m_noSound = false;
+    params.m_onStart = &onStart;
+    params.m_onExit = &onExit;
+    params.m_userData = nullptr;
+    params.m_dataFolder = "";
+    params.m_singleInstance = true;
+    params.m_packFilter = nullptr;
     try {
         Engine::iEngine* engine = Engine::createEngine(params);
         engine->setCloseHandler(&onClose, nullptr);

@@ -1,1 +1,17 @@
-# Tests of the system area: qm_test(test_system SOURCES ... LIBS engine).
+# Tests of the game shell: the application object on the recording device,
+# the quad renderer, render objects, animations and fades.
+qm_test(test_system
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/appTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rendererTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/spriteTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/animationTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
+
+# The quad renderer on the OpenGL device, read back in pixels (needs a
+# display: xvfb-run).
+qm_test(test_system_gl
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/rendererGlTest.cpp
+  LIBS game SDL2::SDL2
+  LABELS display)

@@ -1,0 +1,48 @@
+// Where the program is put together: the screen of every mode and the exit
+// question. A screen of the game or the front end joins by returning it
+// here for its mode (through an adapter to iAppScreen when its own
+// operations differ); until then the mode shows a placeholder.
+#include "appScreens.h"
+
+#include "cExitQuestion.h"
+#include "cPlaceholderScreen.h"
+
+namespace {
+
+// Seconds the stand-ins of the splash and the comics stay before going on.
+constexpr float kStandInSeconds = 2.0f;
+
+} // namespace
+
+std::unique_ptr<iAppScreen> createAppScreen(int mode)
+{
+    switch (mode) {
+    case APP_MODE_SPLASH:
+    case APP_MODE_COMICS: return std::make_unique<cPlaceholderScreen>(mode, kStandInSeconds);
+    case APP_MODE_MAIN_MENU:
+    case APP_MODE_SELECTION:
+    case APP_MODE_MISSION:
+    case APP_MODE_SHOP:
+    case APP_MODE_OPTIONS: return std::make_unique<cPlaceholderScreen>(mode, 0.0f);
+    default: return nullptr;
+    }
+}
+
+std::unique_ptr<iAppDialog> createExitConfirmation()
+{
+    return std::make_unique<cExitQuestion>();
+}
+
+const char* getAppModeName(int mode)
+{
+    switch (mode) {
+    case APP_MODE_SPLASH: return "splash";
+    case APP_MODE_MAIN_MENU: return "main menu";
+    case APP_MODE_SELECTION: return "world and mission selection";
+    case APP_MODE_MISSION: return "mission";
+    case APP_MODE_SHOP: return "shop";
+    case APP_MODE_OPTIONS: return "options";
+    case APP_MODE_COMICS: return "comics";
+    default: return "unknown";
+    }
+}

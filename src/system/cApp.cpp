@@ -1,0 +1,781 @@
+// The application shell.
+//
+// Rules and why they hold:
+// - Nothing of the game exists before the first update: init only registers
+//   the callbacks, so the engine is complete (timer, input, resources) when
+//   the screens are made.
+// - Every mode change passes through the loading state, in which the new
+//   screen preloads step by step; its first update after loading sees a frame
+//   time of 0 because the frame timer is reset when the preload completes.
+// - Shop and options are entered without purging the screen under them and
+//   left without reloading it: that screen stays loaded and is drawn under
+//   the overlay screen.
+// - A mode whose screen does not exist is passed through (loading completes
+//   at once, update and draw skip it), never a crash.
+// - Shutdown deletes the screens in a fixed order, the one-off objects they
+//   use after them and the renderer last, so that nothing drawn or released
+//   at shutdown reaches an object already gone.
+#include "cApp.h"
+
+#include "gfxRenderer.h"
+#include "layoutDocuments.h"
+#include "screenFade.h"
+
+#include "cAchievementsSystem.h"
+#include "cImageLoader.h"
+#include "cInput.h"
+#include "cProfile.h"
+#include "cResourceManager.h"
+#include "cScavenger.h"
+#include "cSoundManager.h"
+#include "iEngine.h"
+#include "iGraphics.h"
+#include "iLogic.h"
+#include "iStringManager.h"
+#include "iTime.h"
+#include "iXML.h"
+#include "log.h"
+#include "platform/renderDevice.h"
+#include "platformHelpers.h"
+#include "converters.h"
+#include "textUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <list>
+#include <map>
+
+int cApp::s_mode = APP_MODE_NONE;
+bool cApp::s_backPressed = false;
+bool cApp::s_backupEnabled = true;
+bool cApp::s_particleRebuildRequest = false;
+int cApp::s_selectionPage = 1;
+int cApp::s_shopReturnMode = APP_MODE_SELECTION;
+int cApp::s_optionsReturnMode = APP_MODE_MAIN_MENU;
+
+namespace {
+
+constexpr int kConsumedFlags = 10;
+constexpr size_t kMaxUrlLength = 4096;
+
+struct sPointer {
+    bool down = false;
+    bool changed = false;
+};
+
+struct sShell {
+    int state = cApp::STATE_START;
+    bool inputEnabled = true;
+    std::array<bool, kConsumedFlags> consumed{};
+    std::map<int, sPointer> pointers;
+    std::unique_ptr<iAppDialog> modalDialog;
+    std::string currentMusic;
+    std::string lastBackupSummary;
+    std::map<int, std::string> achievements;
+    std::list<iAppListener*> listeners;
+    std::array<std::unique_ptr<iAppScreen>, APP_MODE_COUNT> screens;
+    std::unique_ptr<Engine::cImageLoader> imageLoader;
+    bool charHandlerInstalled = false;
+    cApp::tScreenFactory screenFactory = &createAppScreen;
+    cApp::tDialogFactory dialogFactory = &createExitConfirmation;
+    std::string playUrlFile = "play.url";
+    cApp::tUrlOpener urlOpener = &Engine::openUrl;
+};
+
+sShell& shell()
+{
+    static sShell s;
+    return s;
+}
+
+bool isValidMode(int mode)
+{
+    return mode >= 0 && mode < APP_MODE_COUNT;
+}
+
+void charThunk(int character, void*)
+{
+    cApp::onChar(character);
+}
+
+void virtualKeyThunk(int virtualKey, void*)
+{
+    cApp::onVirtualKey(virtualKey);
+}
+
+Engine::cInput* engineInput()
+{
+    return dynamic_cast<Engine::cInput*>(Engine::iInput::getInstance());
+}
+
+// The first line of the play link file, or empty.
+std::string readPlayUrl(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    std::string line;
+    char c = 0;
+    while (line.size() < kMaxUrlLength && in.get(c) && c != '\n')
+        line.push_back(c);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+// Confirmed exit: the play link (web addresses only, through the engine's
+// opener, which takes no shell), then the quit request.
+void confirmExit()
+{
+    const std::string url = readPlayUrl(shell().playUrlFile);
+    if (!url.empty())
+        shell().urlOpener(url);
+    Engine::quit();
+}
+
+void drawScreen(int mode)
+{
+    if (isValidMode(mode) && shell().screens[size_t(mode)])
+        shell().screens[size_t(mode)]->draw();
+}
+
+void handleResult(int result)
+{
+    sShell& s = shell();
+    const int mode = cApp::s_mode;
+    switch (mode) {
+    case APP_MODE_SPLASH:
+        if (result == 1) {
+            cApp::showBanner();
+            cApp::setMode(APP_MODE_MAIN_MENU, true);
+        }
+        break;
+    case APP_MODE_MAIN_MENU:
+        if (result == 1) {
+            cApp::setMode(APP_MODE_OPTIONS, false);
+            cApp::s_optionsReturnMode = APP_MODE_MAIN_MENU;
+        } else if (result == 2) {
+            if (Engine::cProfile::hasValue<bool>("comics_shown")) {
+                cApp::s_selectionPage = 1;
+                cApp::setMode(APP_MODE_SELECTION, true);
+            } else {
+                Engine::cProfile::setValue<bool>("comics_shown", true);
+                s.state = cApp::STATE_FADING;
+                fadeScreenOut(1.0f, 0.9f);
+            }
+        }
+        if (cApp::s_mode == APP_MODE_MAIN_MENU && cApp::s_backPressed)
+            cApp::askExit();
+        break;
+    case APP_MODE_SELECTION:
+        if (result == 1) {
+            cApp::setMode(APP_MODE_MAIN_MENU, true);
+        } else if (result == 2) {
+            cApp::setMode(APP_MODE_SHOP, false);
+            cApp::s_shopReturnMode = APP_MODE_SELECTION;
+        } else if (result == 3) {
+            cApp::hideBanner();
+            cApp::setMode(APP_MODE_MISSION, true);
+        }
+        if (cApp::s_mode == APP_MODE_SELECTION && cApp::s_backPressed)
+            cApp::setMode(APP_MODE_MAIN_MENU, true);
+        break;
+    case APP_MODE_MISSION:
+        if (result == 1 || result == 2) {
+            cApp::showBanner();
+            cApp::setMode(APP_MODE_SHOP, false);
+            cApp::s_shopReturnMode = APP_MODE_MISSION;
+        } else if (result == 3) {
+            cApp::showBanner();
+            cApp::s_selectionPage = 2;
+            cApp::setMode(APP_MODE_SELECTION, true);
+        } else if (result == 4) {
+            cApp::showBanner();
+            cApp::setMode(APP_MODE_OPTIONS, false);
+            cApp::s_optionsReturnMode = APP_MODE_MISSION;
+        } else if (result == 6) {
+            cApp::showBanner();
+            cApp::setMode(APP_MODE_MAIN_MENU, true);
+        }
+        break;
+    case APP_MODE_SHOP:
+        if (result == 1 || cApp::s_backPressed) {
+            cApp::clearBackRequest();
+            cApp::purgeMode(APP_MODE_SHOP);
+            cApp::s_mode = cApp::s_shopReturnMode;
+            if (cApp::s_mode != APP_MODE_MISSION)
+                cApp::showBanner();
+        }
+        break;
+    case APP_MODE_OPTIONS:
+        if (result == 1) {
+            cApp::purgeMode(APP_MODE_OPTIONS);
+            cApp::s_mode = cApp::s_optionsReturnMode;
+        }
+        break;
+    case APP_MODE_COMICS:
+        if (result == 1) {
+            cApp::s_selectionPage = 1;
+            cApp::setMode(APP_MODE_SELECTION, true);
+            fadeScreenIn(0.4f);
+        }
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+bool cApp::init()
+{
+    sShell& s = shell();
+    s_mode = APP_MODE_NONE;
+    s.state = STATE_START;
+    if (Engine::iLogic* logic = Engine::iLogic::getInstance()) {
+        logic->setRenderCallback(&cApp::render);
+        logic->setUpdateCallback(&cApp::update);
+        logic->setPauseCallback(&cApp::onPause);
+        logic->setReloadCallback(&cApp::onReloadProfile);
+    }
+    if (Engine::iInput* input = Engine::iInput::getInstance()) {
+        input->addVirtualKeyHandler(&virtualKeyThunk, nullptr);
+        input->addCharHandler(&charThunk, nullptr);
+        s.charHandlerInstalled = true;
+    }
+    if (auto* manager = dynamic_cast<Engine::cResourceManager*>(Engine::iResourceManager::getInstance()))
+        manager->setDeviceResetCallback(&cApp::onDeviceReset);
+    if (!Engine::cImageLoader::getInstance())
+        s.imageLoader = std::make_unique<Engine::cImageLoader>();
+    return true;
+}
+
+void cApp::initRenderer()
+{
+    int width = 1024, height = 768;
+    if (Engine::iGraphics* graphics = Engine::iGraphics::getInstance()) {
+        width = graphics->getWidth();
+        height = graphics->getHeight();
+    }
+    gfxRenderer::getInstance()->init(5000, width, height);
+    Engine::log("Screen size %d x %d", width, height);
+}
+
+void cApp::resetRenderer()
+{
+    gfxRenderer::destroyInstance();
+    initRenderer();
+}
+
+void cApp::createGameSingletons()
+{
+    // The game's sound table, perks, tool tips and particle manager are made
+    // here, once, as the game provides them.
+}
+
+void cApp::createScreens()
+{
+    sShell& s = shell();
+    initRenderer();
+
+    Engine::iXML* notifications = acquireLayout("common/notifications.xml");
+    Engine::iXML* list = nullptr;
+    if (notifications && notifications->getChild("achievements", list) && list) {
+        const int count = list->getChildCount();
+        for (int i = 0; i < count; ++i) {
+            Engine::iXML* item = nullptr;
+            if (!list->getChildAt(i, item) || !item)
+                continue;
+            int32_t id = 24;
+            const std::wstring& idText = item->getAttribute("id");
+            if (!idText.empty())
+                Engine::stringToInt(id, idText);
+            s.achievements[id] = Engine::toUtf8(item->getAttribute("name"));
+        }
+    }
+    if (notifications)
+        if (Engine::cAchievementsSystem* achievements = Engine::getAchievementsSystem())
+            achievements->load(notifications);
+    releaseLayout(&notifications);
+
+    // Splash, main menu, selection, mission, shop, options; the comics are
+    // made each time their mode is entered.
+    for (int mode = APP_MODE_SPLASH; mode <= APP_MODE_OPTIONS; ++mode)
+        s.screens[size_t(mode)] = s.screenFactory(mode);
+    setMode(APP_MODE_SPLASH, true);
+}
+
+void cApp::setMode(int mode, bool purge)
+{
+    if (mode == s_mode)
+        return;
+    if (!isValidMode(mode)) {
+        Engine::log("(EE) No screen mode %d.", mode);
+        return;
+    }
+    sShell& s = shell();
+    s.state = STATE_LOADING;
+    if (purge)
+        purgeMode(s_mode);
+    Engine::log(" --- Precaching resources for mode: %d", mode);
+    s_mode = mode;
+    switch (mode) {
+    case APP_MODE_SPLASH:
+    case APP_MODE_MISSION: hideBanner(); break;
+    case APP_MODE_SELECTION:
+    case APP_MODE_SHOP:
+    case APP_MODE_OPTIONS: showBanner(); break;
+    case APP_MODE_COMICS: s.screens[size_t(mode)] = s.screenFactory(mode); break;
+    default: break;
+    }
+    if (iAppScreen* screen = s.screens[size_t(mode)].get())
+        screen->prepare();
+}
+
+void cApp::purgeMode(int mode)
+{
+    Engine::log(" --- Purge resources from mode: %d", mode);
+    Engine::cScavenger::setNowFreeing(true);
+    if (!isValidMode(mode))
+        return;
+    sShell& s = shell();
+    std::unique_ptr<iAppScreen>& screen = s.screens[size_t(mode)];
+    if (mode == APP_MODE_MISSION && screen && s.modalDialog)
+        screen->beforePurge();
+    if (screen)
+        screen->unload();
+    if (mode == APP_MODE_SPLASH || mode == APP_MODE_COMICS)
+        screen.reset();
+    // The particle manager is made again for the new quality level here
+    // once the game has one.
+    if (mode == APP_MODE_MAIN_MENU && s_particleRebuildRequest)
+        s_particleRebuildRequest = false;
+}
+
+void cApp::updateState()
+{
+    sShell& s = shell();
+    switch (s.state) {
+    case STATE_START:
+        s.state = STATE_RUNNING;
+        createScreens();
+        break;
+    case STATE_LOADING: {
+        if (s_mode == APP_MODE_MISSION)
+            hideBanner();
+        iAppScreen* screen = isValidMode(s_mode) ? s.screens[size_t(s_mode)].get() : nullptr;
+        const bool done = screen ? screen->loadStep() : true;
+        if (done) {
+            Engine::log(" --- Requested resources has been loaded.");
+            s.state = STATE_RUNNING;
+            if (Engine::iTime* timer = Engine::iTime::getInstance())
+                timer->resetFrame();
+        }
+        break;
+    }
+    case STATE_FADING:
+        if (isScreenFadeDone())
+            setMode(APP_MODE_COMICS, true);
+        break;
+    default: break;
+    }
+}
+
+void cApp::update(float dt)
+{
+    sShell& s = shell();
+    s.consumed.fill(false);
+    if (s.inputEnabled) {
+        for (auto& [index, pointer] : s.pointers) {
+            const bool down = isPointerDown(index, nullptr);
+            pointer.changed = down != pointer.down;
+            pointer.down = down;
+        }
+    }
+    if (Engine::cImageLoader* loader = Engine::cImageLoader::getInstance())
+        loader->update(dt);
+
+    if (s.modalDialog) {
+        if (s.modalDialog->update(dt)) {
+            const int result = s.modalDialog->getResult();
+            s.modalDialog.reset();
+            if (result == 1)
+                confirmExit();
+        }
+        clearBackRequest();
+        return;
+    }
+
+    if (s.state == STATE_RUNNING && isValidMode(s_mode)) {
+        const bool blocking = false;
+        if (!blocking) {
+            int result = 0;
+            if (iAppScreen* screen = s.screens[size_t(s_mode)].get())
+                result = screen->update(dt);
+            handleResult(result);
+        }
+    }
+
+    updateScreenFade(dt);
+    clearBackRequest();
+    updateState();
+}
+
+void cApp::render()
+{
+    sShell& s = shell();
+    if (!gfxRenderer::hasInstance()) {
+        // The first frame runs before the first update made the renderer:
+        // it shows black, not whatever the back buffer held.
+        Engine::iGraphics* graphics = Engine::iGraphics::getInstance();
+        if (platform::iRenderDevice* device = graphics ? graphics->getDevice() : nullptr) {
+            device->clear(platform::clear::Target | platform::clear::Stencil, 0xFF000000u, 1.0f, 0);
+            device->beginScene();
+            device->endScene();
+        }
+        return;
+    }
+    gfxRenderer* renderer = gfxRenderer::getInstance();
+    renderer->beginFrame();
+    if (s.state == STATE_RUNNING || s.state == STATE_FADING) {
+        switch (s_mode) {
+        case APP_MODE_SPLASH:
+            renderer->clear(0, 0, 0, 1);
+            drawScreen(APP_MODE_SPLASH);
+            break;
+        case APP_MODE_SHOP:
+            if (s_shopReturnMode == APP_MODE_MISSION || s_shopReturnMode == APP_MODE_SELECTION)
+                drawScreen(s_shopReturnMode);
+            drawScreen(APP_MODE_SHOP);
+            break;
+        case APP_MODE_OPTIONS:
+            if (s_optionsReturnMode == APP_MODE_MISSION || s_optionsReturnMode == APP_MODE_MAIN_MENU)
+                drawScreen(s_optionsReturnMode);
+            drawScreen(APP_MODE_OPTIONS);
+            break;
+        default: drawScreen(s_mode); break;
+        }
+        drawScreenFade();
+    }
+    if (s.modalDialog)
+        s.modalDialog->draw();
+    renderer->endFrame();
+}
+
+void cApp::onPause(bool paused)
+{
+    Engine::log("onPause %d", paused ? 1 : 0);
+    sShell& s = shell();
+    if (paused) {
+        if (Engine::cInput* input = engineInput())
+            input->clearTouch();
+        s.pointers.clear();
+        if (s_mode == APP_MODE_MISSION && s.screens[APP_MODE_MISSION])
+            s.screens[APP_MODE_MISSION]->onPause(true);
+    }
+    Engine::log(" --- Game %spaused.", paused ? "" : "un");
+}
+
+void cApp::onReloadProfile()
+{
+    Engine::log("onReloadProfile");
+    const bool backup = s_backupEnabled;
+    s_backupEnabled = false;
+    // The game state and its profile are made again here once the game has them.
+    s_backupEnabled = backup;
+}
+
+void cApp::onDeviceReset()
+{
+    if (iAppScreen* selection = shell().screens[APP_MODE_SELECTION].get())
+        selection->onResourcesRestored();
+}
+
+int cApp::onChar(int character)
+{
+    if (character == 14) {
+        s_backPressed = true;
+    } else {
+        s_backPressed = false;
+        if (character == 27)
+            s_backPressed = true;
+    }
+    return character;
+}
+
+void cApp::onVirtualKey(int) {}
+
+void cApp::onWindowClose()
+{
+    askExit();
+}
+
+void cApp::askExit()
+{
+    sShell& s = shell();
+    if (s.modalDialog)
+        return;
+    s.modalDialog = s.dialogFactory();
+    if (s.modalDialog)
+        s.modalDialog->show(true);
+}
+
+bool cApp::shutdown()
+{
+    sShell& s = shell();
+    if (Engine::iInput* input = Engine::iInput::getInstance()) {
+        if (s.charHandlerInstalled) {
+            input->removeCharHandler(&charThunk, nullptr);
+            input->removeVirtualKeyHandler(&virtualKeyThunk, nullptr);
+        }
+    }
+    if (Engine::iLogic* logic = Engine::iLogic::getInstance()) {
+        logic->setMinimized(true);
+        logic->setRenderCallback(nullptr);
+        logic->setUpdateCallback(nullptr);
+        logic->setPauseCallback(nullptr);
+        logic->setReloadCallback(nullptr);
+    }
+    s.charHandlerInstalled = false;
+    if (iAppScreen* mission = s.screens[APP_MODE_MISSION].get())
+        mission->beforePurge();
+    if (s.state != STATE_START)
+        purgeMode(s_mode);
+
+    s.modalDialog.reset();
+    for (int mode : {APP_MODE_SPLASH, APP_MODE_MISSION, APP_MODE_OPTIONS, APP_MODE_SHOP, APP_MODE_SELECTION,
+                     APP_MODE_MAIN_MENU, APP_MODE_COMICS})
+        s.screens[size_t(mode)].reset();
+
+    playMusic(nullptr);
+    resetScreenFade();
+    gfxRenderer::destroyInstance();
+    Engine::cScavenger::setNowFreeing(true);
+    s.imageLoader.reset();
+    if (auto* manager = dynamic_cast<Engine::cResourceManager*>(Engine::iResourceManager::getInstance()))
+        manager->setDeviceResetCallback(nullptr);
+
+    s.state = STATE_START;
+    s_mode = APP_MODE_NONE;
+    s.pointers.clear();
+    s.consumed.fill(false);
+    s.inputEnabled = true;
+    s.achievements.clear();
+    s.listeners.clear();
+    s_backPressed = false;
+    return true;
+}
+
+bool cApp::queryPointer(int index, Vector2* out)
+{
+    sShell& s = shell();
+    if (!s.inputEnabled)
+        return false;
+    Engine::cInput* input = engineInput();
+    const bool down = input && input->getTouchPosition(index, out);
+    if (!s.pointers.count(index))
+        s.pointers[index] = sPointer{down, true};
+    return down;
+}
+
+bool cApp::isPointerDown(int index, Vector2* out)
+{
+    return queryPointer(index, out) && !isPointerConsumed(index);
+}
+
+bool cApp::isPointerChanged(int index)
+{
+    sShell& s = shell();
+    if (!s.inputEnabled)
+        return false;
+    const auto it = s.pointers.find(index);
+    if (it != s.pointers.end())
+        return it->second.changed;
+    const bool down = isPointerDown(index, nullptr);
+    s.pointers[index] = sPointer{down, false};
+    return false;
+}
+
+void cApp::consumePointer(int index)
+{
+    if (index < 0) {
+        Engine::log("(WW) consumePointer: no pointer %d.", index);
+        return;
+    }
+    shell().consumed[size_t(std::min(index, kConsumedFlags - 1))] = true;
+}
+
+bool cApp::isPointerConsumed(int index)
+{
+    if (index < 0)
+        return false;
+    return shell().consumed[size_t(std::min(index, kConsumedFlags - 1))];
+}
+
+bool cApp::isTouchDown()
+{
+    if (!shell().inputEnabled)
+        return false;
+    Engine::iInput* input = Engine::iInput::getInstance();
+    return input && input->isTouchDown();
+}
+
+void cApp::setInputEnabled(bool enabled)
+{
+    shell().inputEnabled = enabled;
+}
+
+std::wstring cApp::getText(const std::string& key, const std::string& file)
+{
+    std::wstring text;
+    bool found = false;
+    readCachedLayout(file, [&](Engine::iXML* document) {
+        Engine::iXML* child = nullptr;
+        if (!document || !document->getChild(key, child) || !child)
+            return;
+        found = true;
+        const std::wstring& value = child->getAttribute("string");
+        Engine::iStringManager* strings = Engine::iStringManager::getInstance();
+        text = strings ? strings->getString(value) : value;
+    });
+    if (!found)
+        Engine::log("can't find text message %s / %s ", file.c_str(), key.c_str());
+    return text;
+}
+
+void cApp::playMusic(const char* name)
+{
+    sShell& s = shell();
+    Engine::cSoundManager* sound = Engine::cSoundManager::getInstance();
+    if (!name) {
+        s.currentMusic.clear();
+        if (sound)
+            sound->stopMusic();
+        return;
+    }
+    if (s.currentMusic == name)
+        return;
+    s.currentMusic = name;
+    if (!s.currentMusic.empty() && sound)
+        sound->playMusic(s.currentMusic);
+}
+
+void cApp::setSoundPaused(bool paused)
+{
+    if (Engine::cSoundManager* sound = Engine::cSoundManager::getInstance())
+        sound->setPaused(paused);
+}
+
+void cApp::releaseResource(Engine::iXML** node)
+{
+    releaseLayout(node);
+}
+
+bool cApp::hasBoughtStars()
+{
+    return false;
+}
+
+std::string cApp::getBackupSummary()
+{
+    return {};
+}
+
+void cApp::backupProfile(bool force)
+{
+    sShell& s = shell();
+    if (!s_backupEnabled)
+        return;
+    const std::string summary = getBackupSummary();
+    if (!force && summary == s.lastBackupSummary)
+        return;
+    s.lastBackupSummary = summary;
+    Engine::log("runBackup %s", summary.c_str());
+    if (Engine::iEngine* engine = Engine::iEngine::getInstance())
+        engine->runBackup(summary);
+}
+
+std::string cApp::getPromocode()
+{
+    return {};
+}
+
+uint32_t cApp::getCompletedAchievementsMask()
+{
+    uint32_t mask = 0;
+    Engine::cAchievementsSystem* achievements = Engine::getAchievementsSystem();
+    if (!achievements)
+        return 0;
+    for (const auto& [id, name] : shell().achievements)
+        if (achievements->getProgress(name) >= 100)
+            mask |= 1u << (uint32_t(id) & 31u);
+    return mask;
+}
+
+void cApp::addListener(iAppListener* listener)
+{
+    shell().listeners.push_back(listener);
+}
+
+void cApp::removeListener(iAppListener* listener)
+{
+    shell().listeners.remove(listener);
+}
+
+// A listener may remove itself (or another) while it is told: the pass walks
+// a copy of the list.
+void cApp::notifyListenersFirst()
+{
+    const std::list<iAppListener*> listeners = shell().listeners;
+    for (iAppListener* listener : listeners)
+        if (listener)
+            listener->onFirstNotification();
+}
+
+void cApp::notifyListenersSecond()
+{
+    const std::list<iAppListener*> listeners = shell().listeners;
+    for (iAppListener* listener : listeners)
+        if (listener)
+            listener->onSecondNotification();
+}
+
+int cApp::getState()
+{
+    return shell().state;
+}
+
+iAppScreen* cApp::getScreen(int mode)
+{
+    return isValidMode(mode) ? shell().screens[size_t(mode)].get() : nullptr;
+}
+
+iAppDialog* cApp::getModalDialog()
+{
+    return shell().modalDialog.get();
+}
+
+const std::string& cApp::getCurrentMusic()
+{
+    return shell().currentMusic;
+}
+
+void cApp::setScreenFactory(tScreenFactory factory)
+{
+    shell().screenFactory = factory ? factory : &createAppScreen;
+}
+
+void cApp::setDialogFactory(tDialogFactory factory)
+{
+    shell().dialogFactory = factory ? factory : &createExitConfirmation;
+}
+
+void cApp::setPlayUrlFile(const std::string& path)
+{
+    shell().playUrlFile = path;
+}
+
+void cApp::setUrlOpener(tUrlOpener opener)
+{
+    shell().urlOpener = opener ? opener : &Engine::openUrl;
+}

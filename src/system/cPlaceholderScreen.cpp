@@ -1,0 +1,68 @@
+#include "cPlaceholderScreen.h"
+
+#include "cApp.h"
+#include "gfxRenderer.h"
+#include "shellDrawing.h"
+
+namespace {
+
+constexpr uint32_t kParchment = 0xFFE9DDBFu;
+constexpr uint32_t kInk = 0xFF3B2A1Au;
+
+// A press and release of pointer 0 in this frame.
+bool clicked()
+{
+    return cApp::isPointerChanged(0) && !cApp::isPointerDown(0, nullptr) && !cApp::isPointerConsumed(0);
+}
+
+const char* hint(int mode)
+{
+    switch (mode) {
+    case APP_MODE_SPLASH:
+    case APP_MODE_COMICS: return "Click to go on";
+    case APP_MODE_MAIN_MENU: return "Click to play - Esc to quit";
+    case APP_MODE_SELECTION: return "Click to start a mission - Esc for the main menu";
+    case APP_MODE_MISSION: return "Click for the mission list";
+    default: return "Click or Esc to close";
+    }
+}
+
+} // namespace
+
+cPlaceholderScreen::cPlaceholderScreen(int mode, float autoFinish) : m_mode(mode), m_autoFinish(autoFinish) {}
+
+int cPlaceholderScreen::update(float dt)
+{
+    m_time += dt;
+    const bool click = clicked();
+    switch (m_mode) {
+    case APP_MODE_SPLASH:
+    case APP_MODE_COMICS: return (click || (m_autoFinish > 0 && m_time >= m_autoFinish)) ? 1 : 0;
+    case APP_MODE_MAIN_MENU: return click ? 2 : 0;
+    case APP_MODE_SELECTION: return click ? 3 : 0;
+    case APP_MODE_MISSION: return (click || cApp::isBackRequested()) ? 3 : 0;
+    case APP_MODE_SHOP:
+    case APP_MODE_OPTIONS: return (click || cApp::isBackRequested()) ? 1 : 0;
+    default: return 0;
+    }
+}
+
+void cPlaceholderScreen::draw()
+{
+    const float w = float(gfxRenderer::s_screenWidth), h = float(gfxRenderer::s_screenHeight);
+    const bool overlay = m_mode == APP_MODE_SHOP || m_mode == APP_MODE_OPTIONS;
+    float x = 0, y = 0, bw = w, bh = h;
+    if (overlay) {
+        bw = w * 0.6f;
+        bh = h * 0.5f;
+        x = (w - bw) * 0.5f;
+        y = (h - bh) * 0.5f;
+        drawFilledRect(0, 0, w, h, 0x80000000u);
+    }
+    drawFilledRect(x, y, bw, bh, kParchment);
+    drawOutline(x + 12, y + 12, bw - 24, bh - 24, 3, kInk);
+    const float cx = w * 0.5f, cy = h * 0.5f;
+    drawCentredText(cx, cy - 40, "Quill March");
+    drawCentredText(cx, cy - 8, std::string("The ") + getAppModeName(m_mode) + " screen is not built yet.");
+    drawCentredText(cx, cy + 24, hint(m_mode));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "appScreens.h"
+
+#include <string>
+
+// The stand-in for a screen mode whose screen is not built yet: a plain page
+// that names the screen and how to leave it. It loads at once.
+//   splash        finishes after `autoFinish` seconds (or a click)
+//   main menu     a click plays
+//   selection     a click starts a mission
+//   shop, options a click or the back request closes
+//   comics        finishes after `autoFinish` seconds (or a click)
+//   mission       a click or the back request goes to the mission list
+class cPlaceholderScreen : public iAppScreen {
+public:
+    cPlaceholderScreen(int mode, float autoFinish);
+
+    void prepare() override { m_time = 0; }
+    bool loadStep() override { return true; }
+    void unload() override {}
+    int update(float dt) override;
+    void draw() override;
+
+    int getMode() const { return m_mode; }
+
+private:
+    int m_mode;
+    float m_autoFinish;
+    float m_time = 0;
+};

@@ -1,0 +1,312 @@
+#include "gfxSprite.h"
+
+#include "gfxRenderer.h"
+
+#include "DXColor.h"
+#include "cTexture.h"
+#include "converters.h"
+#include "iResourceManager.h"
+#include "iXML.h"
+#include "log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+uint32_t alphaByte(float alpha)
+{
+    return uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+}
+
+// The texture of a path from the resource manager, with the use the request
+// took; null (and a log line) when there is none.
+Engine::cTexture* requestTexture(const std::string& path)
+{
+    Engine::iResourceManager* manager = Engine::iResourceManager::getInstance();
+    if (!manager) {
+        Engine::log("(EE) No resource manager for texture '%s'.", path.c_str());
+        return nullptr;
+    }
+    try {
+        return manager->getTexture(path);
+    } catch (const char* error) {
+        Engine::log("(EE) Texture '%s': %s", path.c_str(), error);
+    } catch (const std::exception& error) {
+        Engine::log("(EE) Texture '%s': %s", path.c_str(), error.what());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void gfxTextureSize(const Engine::cTexture* texture, unsigned& width, unsigned& height)
+{
+    width = height = 0;
+    if (!texture)
+        return;
+    width = texture->getTextureSize()[0];
+    height = texture->getTextureSize()[1];
+    // A texture made around a device texture in code knows its size only there.
+    if ((width == 0 || height == 0) && texture->getDeviceTexture()) {
+        width = texture->getDeviceTexture()->getWidth();
+        height = texture->getDeviceTexture()->getHeight();
+    }
+}
+
+gfxSprite::gfxSprite(Engine::iXML* node)
+{
+    if (node)
+        load(node);
+}
+
+gfxSprite::gfxSprite(Engine::iXML* node, const char* child)
+{
+    Engine::iXML* found = nullptr;
+    if (node && child && node->getChild(child, found) && found)
+        load(found);
+    else
+        Engine::log("Can't load '%s' sprite", child ? child : "");
+}
+
+bool gfxSprite::hasTexture() const
+{
+    return texture && texture.get()->getDeviceTexture() != nullptr;
+}
+
+void gfxSprite::setAlpha(float alpha)
+{
+    m_alpha = alpha;
+    const uint32_t color = (quad.v[0].color & 0x00FFFFFFu) | alphaByte(alpha) << 24;
+    for (sGfxVertex& v : quad.v)
+        v.color = color;
+}
+
+void gfxSprite::setColor(uint32_t argb)
+{
+    for (sGfxVertex& v : quad.v)
+        v.color = argb;
+    m_alpha = float(argb >> 24) / 255.0f;
+}
+
+void gfxSprite::setFlip(bool vertical, bool horizontal)
+{
+    const bool changed = vertical != m_flipV || horizontal != m_flipH;
+    gfxObject::setFlip(vertical, horizontal);
+    if (changed)
+        setRect(rect);
+}
+
+void gfxSprite::reload()
+{
+    if (texture)
+        texture.get()->reload();
+}
+
+void gfxSprite::drawAt(float x, float y)
+{
+    drawTransformed(x, y, 0.0f, 1.0f, 0.0f);
+}
+
+void gfxSprite::draw()
+{
+    drawAt(position.x, position.y);
+}
+
+void gfxSprite::drawTransformed(float x, float y, float angle, float scaleX, float scaleY)
+{
+    if (getWidth() == 0 || getHeight() == 0)
+        return;
+    if (m_anchor != GFX_ANCHOR_TOP_LEFT)
+        anchorPoint(m_anchor, x, y);
+    if (scaleY == 0.0f)
+        scaleY = scaleX;
+    const float hx = float(hotspot.x), hy = float(hotspot.y);
+    const float left = -hx * scaleX;
+    const float right = (rect.width - hx) * scaleX;
+    const float top = -hy * scaleY;
+    const float bottom = (rect.height - hy) * scaleY;
+    const float corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    if (angle == 0.0f) {
+        for (int i = 0; i < 4; ++i) {
+            quad.v[i].x = corners[i][0] + x;
+            quad.v[i].y = corners[i][1] + y;
+        }
+    } else {
+        const double c = std::cos(double(angle));
+        const double s = std::sin(double(angle));
+        for (int i = 0; i < 4; ++i) {
+            const double a = corners[i][0], b = corners[i][1];
+            quad.v[i].x = float(c * a - s * b + x);
+            quad.v[i].y = float(s * a + c * b + y);
+        }
+    }
+    for (sGfxVertex& v : quad.v)
+        v.z = 0.0f;
+    gfxRenderer::getInstance()->drawQuad(&quad);
+}
+
+void gfxSprite::setRect(const sGfxRect& r, bool smallInset)
+{
+    rect = r;
+    Engine::cTexture* t = texture.get();
+    if (!t)
+        return;
+    unsigned w = 0, h = 0;
+    gfxTextureSize(t, w, h);
+    const float tw = float(w), th = float(h);
+    if (tw <= 0.0f || th <= 0.0f)
+        return;
+    float du = 0.49f / tw, dv = 0.49f / th;
+    if (smallInset) {
+        du /= 5.0f;
+        dv /= 5.0f;
+    }
+    float lu = r.x / tw + du, ru = (r.x + r.width) / tw - du;
+    float tv = r.y / th + dv, bv = (r.y + r.height) / th - dv;
+    if (m_flipH)
+        std::swap(lu, ru);
+    if (m_flipV)
+        std::swap(tv, bv);
+    quad.v[0].u = lu;
+    quad.v[0].v = tv;
+    quad.v[1].u = ru;
+    quad.v[1].v = tv;
+    quad.v[2].u = lu;
+    quad.v[2].v = bv;
+    quad.v[3].u = ru;
+    quad.v[3].v = bv;
+}
+
+void gfxSprite::getBounds(Vector2 at, Engine::Rect* box) const
+{
+    if (!box)
+        return;
+    box->reset();
+    const float l = at.x - float(hotspot.x), t = at.y - float(hotspot.y);
+    const float r = l + rect.width, b = t + rect.height;
+    box->add(l, t);
+    box->add(r, t);
+    box->add(l, b);
+    box->add(r, b);
+}
+
+Point gfxSprite::hitOrigin() const
+{
+    float x = position.x, y = position.y;
+    if (m_anchor != GFX_ANCHOR_TOP_LEFT)
+        anchorPoint(m_anchor, x, y);
+    return Point(int(x - float(hotspot.x)), int(y - float(hotspot.y)));
+}
+
+bool gfxSprite::hitTest(Vector2 point, float scaleX, float scaleY) const
+{
+    const Point o = hitOrigin();
+    if (scaleY == 0.0f)
+        scaleY = scaleX;
+    const float left = float(o.x), top = float(o.y);
+    const float right = left + float(getWidth()) * scaleX;
+    const float bottom = top + float(getHeight()) * scaleY;
+    return left <= point.x && point.x < right && top <= point.y && point.y < bottom;
+}
+
+bool gfxSprite::hitTestAt(Vector2 point, Vector2 offset) const
+{
+    float x = position.x, y = position.y;
+    if (m_anchor != GFX_ANCHOR_TOP_LEFT)
+        anchorPoint(m_anchor, x, y);
+    const int left = int(x - float(hotspot.x) + offset.x);
+    const int top = int(y - float(hotspot.y) + offset.y);
+    return float(left) <= point.x && point.x < float(left + getWidth()) && float(top) <= point.y &&
+           point.y < float(top + getHeight());
+}
+
+void gfxSprite::setBlendMode(int source, int destination)
+{
+    quad.srcBlend = source;
+    quad.dstBlend = destination;
+}
+
+void gfxSprite::setTexture(Engine::cTexture* t)
+{
+    if (!t)
+        return;
+    t->addRef();
+    texture = gfxTextureRef::adopt(t);
+    quad.texture = t;
+    if (gfxRenderer::hasInstance())
+        gfxRenderer::getInstance()->setTexture(t, 0);
+    quad.v[0].u = 0;
+    quad.v[0].v = 0;
+    quad.v[1].u = 1;
+    quad.v[1].v = 0;
+    quad.v[2].u = 0;
+    quad.v[2].v = 1;
+    quad.v[3].u = 1;
+    quad.v[3].v = 1;
+}
+
+void gfxSprite::load(Engine::iXML* node)
+{
+    if (!node)
+        return;
+    const std::wstring* value = nullptr;
+    auto has = [&](const char* key) {
+        value = &node->getAttribute(key);
+        return node->getAttributes().count(key) != 0;
+    };
+    if (has("position"))
+        Engine::stringToVector2(position, *value);
+    if (has("hotspot"))
+        Engine::stringToPoint(hotspot, *value);
+    if (has("anchor")) {
+        uint32_t anchor = uint32_t(m_anchor);
+        Engine::stringToUInt(anchor, *value);
+        m_anchor = int(anchor);
+    }
+    float alpha = 1.0f;
+    if (has("alpha"))
+        Engine::stringToFloat(alpha, *value);
+    Engine::DXColor color(1.0f, 1.0f, 1.0f, alpha);
+    if (has("color")) {
+        // Digits are counted without the "0x": six keep the alpha, eight set it.
+        std::wstring digits = *value;
+        if (digits.size() >= 2 && digits[0] == L'0' && (digits[1] == L'x' || digits[1] == L'X'))
+            digits.erase(0, 2);
+        Engine::stringToColor(color, digits);
+    }
+    setColor(color.toARGB());
+
+    if (has("texture")) {
+        std::string path;
+        Engine::stringToNarrow(path, *value);
+        if (!path.empty()) {
+            texture = gfxTextureRef::adopt(requestTexture(path));
+            quad.texture = texture.get();
+            if (quad.texture && gfxRenderer::hasInstance())
+                gfxRenderer::getInstance()->setTexture(quad.texture, 0);
+        } else {
+            quad.texture = nullptr;
+        }
+    }
+    if (has("flip_v"))
+        Engine::stringToBool(m_flipV, *value);
+    if (has("flip_h"))
+        Engine::stringToBool(m_flipH, *value);
+    if (has("rect")) {
+        Engine::Rect parts;
+        Engine::stringToRect(parts, *value);
+        sGfxRect r;
+        r.x = parts.left;
+        r.y = parts.top;
+        r.width = parts.right;
+        r.height = parts.bottom;
+        r.empty = false;
+        setRect(r);
+    }
+    bool filter = false;
+    if (has("use_filter"))
+        Engine::stringToBool(filter, *value);
+    setFilter(filter);
+}
