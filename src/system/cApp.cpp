@@ -18,6 +18,7 @@
 #include "cApp.h"
 
 #include "gfxRenderer.h"
+#include "game/cTowersHierarchy.h"
 #include "layoutDocuments.h"
 #include "screenFade.h"
 
@@ -80,6 +81,8 @@ struct sShell {
     cApp::tScreenFactory screenFactory = &createAppScreen;
     cApp::tDialogFactory dialogFactory = &createExitConfirmation;
     std::string playUrlFile = "play.url";
+    uint32_t frames = 0;
+    double firstFrameTime = -1.0, lastFrameTime = 0.0;
     cApp::tUrlOpener urlOpener = &Engine::openUrl;
 };
 
@@ -365,6 +368,12 @@ void cApp::updateState()
             hideBanner();
         iAppScreen* screen = isValidMode(s_mode) ? s.screens[size_t(s_mode)].get() : nullptr;
         const bool done = screen ? screen->loadStep() : true;
+        if (done && s_mode == APP_MODE_SELECTION) {
+            // The upgrade tree of the mode the player is about to choose from;
+            // the survival flag joins with the game state.
+            delete g_towersHierarchy;
+            g_towersHierarchy = new cTowersHierarchy(false);
+        }
         if (done) {
             Engine::log(" --- Requested resources has been loaded.");
             s.state = STATE_RUNNING;
@@ -384,6 +393,12 @@ void cApp::updateState()
 void cApp::update(float dt)
 {
     sShell& s = shell();
+    ++s.frames;
+    if (Engine::iTime* timer = Engine::iTime::getInstance()) {
+        s.lastFrameTime = timer->getTotalTime();
+        if (s.firstFrameTime < 0.0)
+            s.firstFrameTime = s.lastFrameTime;
+    }
     s.consumed.fill(false);
     if (s.inputEnabled) {
         for (auto& [index, pointer] : s.pointers) {
@@ -537,6 +552,11 @@ bool cApp::shutdown()
         logic->setReloadCallback(nullptr);
     }
     s.charHandlerInstalled = false;
+    const double seconds = s.lastFrameTime - s.firstFrameTime;
+    if (s.frames > 1 && seconds > 0.0)
+        Engine::log("Ran %u frames in %.3f s (%.1f per second).", s.frames, seconds, double(s.frames - 1) / seconds);
+    s.frames = 0;
+    s.firstFrameTime = -1.0;
     if (iAppScreen* mission = s.screens[APP_MODE_MISSION].get())
         mission->beforePurge();
     if (s.state != STATE_START)
@@ -547,6 +567,8 @@ bool cApp::shutdown()
                      APP_MODE_MAIN_MENU, APP_MODE_COMICS})
         s.screens[size_t(mode)].reset();
 
+    delete g_towersHierarchy;
+    g_towersHierarchy = nullptr;
     playMusic(nullptr);
     resetScreenFade();
     gfxRenderer::destroyInstance();

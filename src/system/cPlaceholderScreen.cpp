@@ -9,11 +9,6 @@ namespace {
 constexpr uint32_t kParchment = 0xFFE9DDBFu;
 constexpr uint32_t kInk = 0xFF3B2A1Au;
 
-// A press and release of pointer 0 in this frame.
-bool clicked()
-{
-    return cApp::isPointerChanged(0) && !cApp::isPointerDown(0, nullptr) && !cApp::isPointerConsumed(0);
-}
 
 const char* hint(int mode)
 {
@@ -30,6 +25,21 @@ const char* hint(int mode)
 } // namespace
 
 cPlaceholderScreen::cPlaceholderScreen(int mode, float autoFinish) : m_mode(mode), m_autoFinish(autoFinish) {}
+
+bool cPlaceholderScreen::clicked()
+{
+    if (!cApp::isPointerChanged(0))
+        return false;
+    // Only a release of a press this screen saw: the release of a press on the
+    // exit question, or on the screen before, is not a click here.
+    if (cApp::isPointerDown(0, nullptr)) {
+        m_pressed = true;
+        return false;
+    }
+    const bool click = m_pressed;
+    m_pressed = false;
+    return click;
+}
 
 int cPlaceholderScreen::update(float dt)
 {

@@ -16,7 +16,11 @@ class cPlaceholderScreen : public iAppScreen {
 public:
     cPlaceholderScreen(int mode, float autoFinish);
 
-    void prepare() override { m_time = 0; }
+    void prepare() override
+    {
+        m_time = 0;
+        m_pressed = false;
+    }
     bool loadStep() override { return true; }
     void unload() override {}
     int update(float dt) override;
@@ -25,7 +29,10 @@ public:
     int getMode() const { return m_mode; }
 
 private:
+    bool clicked();
+
     int m_mode;
     float m_autoFinish;
     float m_time = 0;
+    bool m_pressed = false;
 };

@@ -77,13 +77,15 @@ gfxRenderer::gfxRenderer() : m_developerMode(std::make_unique<gfxDeveloperMode>(
 
 gfxRenderer::~gfxRenderer()
 {
-    // The overlay's texture may still sit on the device's stage 0.
+    // The overlay's texture may still sit on the device's stage 0; the overlay
+    // goes after the singleton, so it does not draw through a renderer
+    // being destroyed.
     if (m_device)
         for (unsigned stage = 0; stage < 2; ++stage)
             m_device->setTexture(stage, nullptr);
-    m_developerMode.reset();
     if (s_instance == this)
         s_instance = nullptr;
+    m_developerMode.reset();
 }
 
 bool gfxRenderer::init(int maxQuads, int width, int height)

@@ -41,6 +41,8 @@ int waitExit(pid_t pid, int seconds)
     return -1;
 }
 
+constexpr const char* kSoftwareDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+
 struct App : ::testing::Test {
     void SetUp() override
     {
@@ -69,6 +71,15 @@ struct App : ::testing::Test {
             // A display that cannot be reached must fail the start, not fall
             // back to an invisible one.
             setenv("SDL_VIDEODRIVER", "x11", 1);
+            // The software GL driver is unloaded before the leak report runs,
+            // so its allocations could not be named and suppressed: keep it
+            // loaded.
+            if (access(kSoftwareDriver, R_OK) == 0) {
+                const char* asan = getenv("ASAN_OPTIONS");
+                const std::string options = std::string(asan ? asan : "") + ":verify_asan_link_order=0";
+                setenv("ASAN_OPTIONS", options.c_str(), 1);
+                setenv("LD_PRELOAD", kSoftwareDriver, 1);
+            }
             const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fd, 1);
             dup2(fd, 2);
@@ -101,7 +112,7 @@ struct App : ::testing::Test {
 
 } // namespace
 
-TEST_F(App, StartsRaisesOnASecondLaunchAndQuitsOnClose)
+TEST_F(App, StartsRaisesOnASecondLaunchAndQuitsWhenTheCloseIsConfirmed)
 {
     const std::string log = root + "/first.log";
     const pid_t first = start(log);
@@ -121,8 +132,17 @@ TEST_F(App, StartsRaisesOnASecondLaunchAndQuitsOnClose)
     struct stat st;
     EXPECT_NE(stat(settingsPath().c_str(), &st), 0) << "nothing is written before the program ends";
 
+    // Closing the window asks first; the program runs on until the player
+    // confirms with the question's left button (left of and below the centre
+    // of the 800x600 client area), held long enough for frames to see it.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(sendCloseRequest(window));
+    EXPECT_EQ(waitExit(first, 3), -1) << readFile(log);
+    const std::string id = std::to_string(window);
+    EXPECT_EQ(std::system(("xdotool windowfocus --sync " + id + " >/dev/null 2>&1; sleep 0.5; xdotool mousemove --window " +
+                           id + " 330 330 mousedown 1 sleep 0.5 mouseup 1 >/dev/null 2>&1")
+                              .c_str()),
+              0);
     const int status = waitExit(first, 30);
     if (status < 0)
         kill(first, SIGKILL);

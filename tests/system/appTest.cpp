@@ -8,6 +8,7 @@
 #include "system/gfxRenderer.h"
 #include "system/layoutDocuments.h"
 #include "system/screenFade.h"
+#include "game/cTowersHierarchy.h"
 
 #include "cProfile.h"
 #include "iXML.h"
@@ -78,7 +79,7 @@ bool recordUrl(const std::string& url)
     return true;
 }
 
-class App : public testing::Test {
+class Shell : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -129,7 +130,7 @@ protected:
 
 } // namespace
 
-TEST_F(App, StartsIntoTheSplashThroughTheLoadingState)
+TEST_F(Shell, StartsIntoTheSplashThroughTheLoadingState)
 {
     EXPECT_EQ(cApp::getState(), cApp::STATE_START);
     EXPECT_EQ(cApp::s_mode, APP_MODE_NONE);
@@ -152,7 +153,7 @@ TEST_F(App, StartsIntoTheSplashThroughTheLoadingState)
     EXPECT_EQ(s_scripts[APP_MODE_SPLASH].draws, 1);
 }
 
-TEST_F(App, EveryFrameIsClearedAlsoWhileLoading)
+TEST_F(Shell, EveryFrameIsClearedAlsoWhileLoading)
 {
     s_scripts[APP_MODE_SPLASH].stepsToLoad = 5;
     frame();
@@ -165,7 +166,7 @@ TEST_F(App, EveryFrameIsClearedAlsoWhileLoading)
     EXPECT_EQ(services.device->count("endScene"), 1u);
 }
 
-TEST_F(App, TransitionsFollowTheTable)
+TEST_F(Shell, TransitionsFollowTheTable)
 {
     settle();
     ASSERT_EQ(cApp::s_mode, APP_MODE_SPLASH);
@@ -223,9 +224,11 @@ TEST_F(App, TransitionsFollowTheTable)
     EXPECT_EQ(cApp::getScreen(APP_MODE_SPLASH), nullptr);
     EXPECT_EQ(s_scripts[APP_MODE_COMICS].created, 1);
     EXPECT_TRUE(Engine::cProfile::getValue<bool>("comics_shown"));
+    // The selection screen's loading made the upgrade tree.
+    EXPECT_NE(g_towersHierarchy, nullptr);
 }
 
-TEST_F(App, PagesAndFadesAroundTheComics)
+TEST_F(Shell, PagesAndFadesAroundTheComics)
 {
     settle();
     answer(APP_MODE_SPLASH, 1);
@@ -255,7 +258,7 @@ TEST_F(App, PagesAndFadesAroundTheComics)
     EXPECT_FALSE(isScreenFadeVisible());
 }
 
-TEST_F(App, FirstUpdateAfterLoadingSeesNoTime)
+TEST_F(Shell, FirstUpdateAfterLoadingSeesNoTime)
 {
     settle();
     EXPECT_EQ(services.time.resets, 1);
@@ -267,7 +270,7 @@ TEST_F(App, FirstUpdateAfterLoadingSeesNoTime)
     EXPECT_GE(s_scripts[APP_MODE_MAIN_MENU].prepared, 1);
 }
 
-TEST_F(App, SetModeToTheCurrentModeChangesNothing)
+TEST_F(Shell, SetModeToTheCurrentModeChangesNothing)
 {
     settle();
     answer(APP_MODE_SPLASH, 1);
@@ -282,7 +285,7 @@ TEST_F(App, SetModeToTheCurrentModeChangesNothing)
     EXPECT_EQ(cApp::getState(), cApp::STATE_RUNNING);
 }
 
-TEST_F(App, MissingScreensArePassedThrough)
+TEST_F(Shell, MissingScreensArePassedThrough)
 {
     s_noScreens = true;
     frame();
@@ -297,7 +300,7 @@ TEST_F(App, MissingScreensArePassedThrough)
     EXPECT_EQ(cApp::getState(), cApp::STATE_RUNNING);
 }
 
-TEST_F(App, BackRequestCharacters)
+TEST_F(Shell, BackRequestCharacters)
 {
     struct Case {
         std::vector<int> chars;
@@ -319,7 +322,7 @@ TEST_F(App, BackRequestCharacters)
     EXPECT_FALSE(cApp::isBackRequested());
 }
 
-TEST_F(App, ExitConfirmationFromTheMainMenuAndTheWindow)
+TEST_F(Shell, ExitConfirmationFromTheMainMenuAndTheWindow)
 {
     settle();
     answer(APP_MODE_SPLASH, 1);
@@ -358,7 +361,7 @@ TEST_F(App, ExitConfirmationFromTheMainMenuAndTheWindow)
     EXPECT_TRUE(s_opened.empty()); // no play link file
 }
 
-TEST_F(App, PlayLinkOpensOnlyItsFirstLineAndOnlyWebAddresses)
+TEST_F(Shell, PlayLinkOpensOnlyItsFirstLineAndOnlyWebAddresses)
 {
     struct Case {
         const char* content;
@@ -407,7 +410,7 @@ TEST_F(App, PlayLinkOpensOnlyItsFirstLineAndOnlyWebAddresses)
     EXPECT_TRUE(log.has("(WW) openUrl: refused to open \"file:///etc/passwd\""));
 }
 
-TEST_F(App, PointerModel)
+TEST_F(Shell, PointerModel)
 {
     // Consumed flags: 9 and above share the last one; negative indexes are refused.
     cApp::consumePointer(12);
@@ -460,7 +463,7 @@ TEST_F(App, PointerModel)
     EXPECT_TRUE(cApp::isTouchDown());
 }
 
-TEST_F(App, LocalisedTexts)
+TEST_F(Shell, LocalisedTexts)
 {
     services.addFile("menu/texts.xml", "<texts><play string='Play'/><quit/></texts>");
     EXPECT_EQ(cApp::getText("play", "menu/texts.xml"), L"Play");
@@ -471,7 +474,7 @@ TEST_F(App, LocalisedTexts)
     EXPECT_EQ(cApp::getText("play", "missing.xml"), L"");
 }
 
-TEST_F(App, ReleasedLayoutIsReadAnew)
+TEST_F(Shell, ReleasedLayoutIsReadAnew)
 {
     services.addFile("layout.xml", "<layout version='1'/>");
     Engine::iXML* first = acquireLayout("layout.xml");
@@ -489,7 +492,7 @@ TEST_F(App, ReleasedLayoutIsReadAnew)
     cApp::releaseResource(nullptr);
 }
 
-TEST_F(App, MusicIsHandedOverOnlyWhenItChanges)
+TEST_F(Shell, MusicIsHandedOverOnlyWhenItChanges)
 {
     cApp::playMusic("music/menu.ogg");
     EXPECT_EQ(cApp::getCurrentMusic(), "music/menu.ogg");
@@ -498,16 +501,62 @@ TEST_F(App, MusicIsHandedOverOnlyWhenItChanges)
     EXPECT_EQ(cApp::getCurrentMusic(), "");
 }
 
-TEST_F(App, ShutdownDeletesScreensAndTheRenderer)
+TEST_F(Shell, ShutdownDeletesScreensAndTheRenderer)
 {
     settle();
     answer(APP_MODE_SPLASH, 1);
     frame();
     settle();
+    answer(APP_MODE_MAIN_MENU, 2);
+    frame();
+    for (int i = 0; i < 40 && cApp::s_mode != APP_MODE_SELECTION; ++i) {
+        if (cApp::s_mode == APP_MODE_COMICS)
+            answer(APP_MODE_COMICS, 1);
+        frame();
+    }
+    settle();
+    ASSERT_NE(g_towersHierarchy, nullptr);
     cApp::shutdown();
+    EXPECT_EQ(g_towersHierarchy, nullptr);
     EXPECT_FALSE(gfxRenderer::hasInstance());
     EXPECT_EQ(cApp::getScreen(APP_MODE_MAIN_MENU), nullptr);
     EXPECT_EQ(s_scripts[APP_MODE_MAIN_MENU].unloaded, 1);
     EXPECT_EQ(cApp::getState(), cApp::STATE_START);
     cApp::init();
+}
+
+TEST_F(Shell, PlaceholdersLeadFromTheSplashToTheMainMenu)
+{
+    cApp::shutdown();
+    cApp::setScreenFactory(nullptr);
+    cApp::init();
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(cApp::s_mode, APP_MODE_MAIN_MENU);
+    EXPECT_EQ(cApp::getState(), cApp::STATE_RUNNING);
+    services.device->clearCalls();
+    frame();
+    EXPECT_GT(services.device->count("drawIndexedUP"), 0u);
+
+    // "Stay" closes the question; its release is no click on the menu.
+    cApp::onWindowClose();
+    frame();
+    float box[4];
+    cExitQuestion::getButton(2, box);
+    services.press(int(box[0] + 5), int(box[1] + 5));
+    frame();
+    EXPECT_EQ(cApp::getModalDialog(), nullptr);
+    services.release();
+    frame();
+    frame();
+    EXPECT_EQ(cApp::getState(), cApp::STATE_RUNNING);
+    EXPECT_EQ(cApp::s_mode, APP_MODE_MAIN_MENU);
+    EXPECT_FALSE(Engine::isQuitRequested());
+
+    // A click on the menu plays: the first time through the comics.
+    services.press(400, 300);
+    frame();
+    services.release();
+    frame();
+    EXPECT_EQ(cApp::getState(), cApp::STATE_FADING);
 }
