@@ -649,20 +649,16 @@ void cApp::setInputEnabled(bool enabled)
 
 std::wstring cApp::getText(const std::string& key, const std::string& file)
 {
-    std::wstring text;
-    bool found = false;
-    readCachedLayout(file, [&](Engine::iXML* document) {
-        Engine::iXML* child = nullptr;
-        if (!document || !document->getChild(key, child) || !child)
-            return;
-        found = true;
-        const std::wstring& value = child->getAttribute("string");
-        Engine::iStringManager* strings = Engine::iStringManager::getInstance();
-        text = strings ? strings->getString(value) : value;
-    });
-    if (!found)
+    // Text lookups keep their document cached for the next lookup.
+    Engine::iXML* document = acquireLayout(file);
+    Engine::iXML* child = nullptr;
+    if (!document || !document->getChild(key, child) || !child) {
         Engine::log("can't find text message %s / %s ", file.c_str(), key.c_str());
-    return text;
+        return {};
+    }
+    const std::wstring& value = child->getAttribute("string");
+    Engine::iStringManager* strings = Engine::iStringManager::getInstance();
+    return strings ? strings->getString(value) : value;
 }
 
 void cApp::playMusic(const char* name)

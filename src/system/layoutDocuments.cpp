@@ -28,21 +28,10 @@ void releaseLayout(Engine::iXML** document)
         return;
     Engine::iXML* xml = *document;
     *document = nullptr;
+    // Documents are given back by the path they were read from, which the
+    // manager keeps as their name; the manager owns them and deletes them.
     auto* resource = dynamic_cast<Engine::iResource*>(xml);
-    if (!resource)
-        return;
-    if (Engine::iResourceManager* manager = Engine::iResourceManager::getInstance()) {
-        // Only forget the path while it still names this document: another
-        // holder may already have released it, and the path may hold a newer
-        // copy that someone else reads.
-        manager->forgetResource(resource);
-    }
-    if (resource->release())
-        delete resource;
-}
-
-void dropHold(Engine::iXML* document)
-{
-    if (auto* resource = dynamic_cast<Engine::iResource*>(document))
-        resource->release();
+    Engine::iResourceManager* manager = Engine::iResourceManager::getInstance();
+    if (resource && manager && !resource->getName().empty())
+        manager->release(resource->getName());
 }

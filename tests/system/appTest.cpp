@@ -474,8 +474,23 @@ TEST_F(Shell, LocalisedTexts)
     EXPECT_EQ(cApp::getText("play", "missing.xml"), L"");
 }
 
-TEST_F(Shell, ReleasedLayoutIsReadAnew)
+TEST_F(Shell, ReleasedLayoutIsReadAnewAndNeverDeletedUnderAHolder)
 {
+    services.addFile("held.xml", "<layout version='1'/>");
+    Engine::iXML* mine = acquireLayout("held.xml");
+    Engine::iXML* theirs = acquireLayout("held.xml");
+    ASSERT_EQ(mine, theirs);
+    cApp::releaseResource(&mine);
+    EXPECT_EQ(mine, nullptr);
+    // The other holder still reads its document; a new reader gets the file anew.
+    EXPECT_EQ(theirs->getAttribute("version"), L"1");
+    services.addFile("held.xml", "<layout version='2'/>");
+    Engine::iXML* next = acquireLayout("held.xml");
+    EXPECT_EQ(next->getAttribute("version"), L"2");
+    EXPECT_EQ(theirs->getAttribute("version"), L"1");
+    cApp::releaseResource(&theirs);
+    cApp::releaseResource(&next);
+
     services.addFile("layout.xml", "<layout version='1'/>");
     Engine::iXML* first = acquireLayout("layout.xml");
     ASSERT_NE(first, nullptr);
