@@ -58,8 +58,8 @@ void gfxFrameStepper::setMode(int m)
 
 void gfxFrameStepper::setFps(float fps)
 {
-    if (!(fps > 0.0f)) {
-        Engine::log("(WW) Animation frame rate %g is not positive; using 30.", double(fps));
+    if (!(fps > 0.0f) || !(1.0f / fps > 0.0f)) {
+        Engine::log("(WW) Animation frame rate %g is not usable; using 30.", double(fps));
         fps = 30.0f;
     }
     frameTime = 1.0f / fps;
@@ -170,16 +170,16 @@ void gfxAnimation2::setFrame(int frame)
     if (w == 0 || h == 0)
         return;
     sGfxRect r = rect;
-    r.x = m_firstRect.x + float(frame * w);
+    r.x = m_firstRect.x + float(frame) * float(w);
     r.y = m_firstRect.y;
     unsigned tw = 0, th = 0;
     gfxTextureSize(texture.get(), tw, th);
     const int textureWidth = int(tw);
-    if (textureWidth >= w && r.x > float(textureWidth - w)) {
-        const int j = std::max(0, frame - int((float(textureWidth) - m_firstRect.x) / float(w)));
+    if (w > 0 && textureWidth >= w && r.x > float(textureWidth - w)) {
+        const int j = std::max(0, frame - gfxTruncate((float(textureWidth) - m_firstRect.x) / float(w)));
         const int perRow = textureWidth / w;
-        r.x = float(w * (j % perRow));
-        r.y = m_firstRect.y + float((j / perRow + 1) * h);
+        r.x = float(w) * float(j % perRow);
+        r.y = m_firstRect.y + float(j / perRow + 1) * float(h);
     }
     setRect(r);
 }

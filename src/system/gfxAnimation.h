@@ -22,6 +22,7 @@ public:
     int direction = 1;
     float frameTime = 1.0f / 30.0f;
     float accumulated = 0;
+    static constexpr int kMaxSteps = 10000;
 
     void setMode(int m);
     // 1 / fps; a rate that is not positive keeps the default (logged).
@@ -98,7 +99,14 @@ void gfxFrameStepper::update(float dt, SetFrame setFrame)
     if (!playing || frameCount <= 1)
         return;
     accumulated += dt;
+    // However long the step and however high the rate, one update moves at
+    // most kMaxSteps frames; the time beyond is dropped.
+    int steps = 0;
     while (accumulated >= frameTime) {
+        if (++steps > kMaxSteps) {
+            accumulated = 0;
+            break;
+        }
         accumulated -= frameTime;
         const int next = current + direction;
         if (next == frameCount || next < 0) {

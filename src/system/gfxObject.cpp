@@ -2,6 +2,26 @@
 
 #include "gfxRenderer.h"
 
+#include <climits>
+
+int gfxTruncate(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return int(value);
+}
+
+float gfxUnit(float value)
+{
+    if (!(value > 0.0f))
+        return 0.0f;
+    return value < 1.0f ? value : 1.0f;
+}
+
 void gfxObject::setFlip(bool vertical, bool horizontal)
 {
     m_flipV = vertical;

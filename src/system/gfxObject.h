@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+// A float truncated toward zero into the int range (NaN gives 0): layout
+// data may hold any number.
+int gfxTruncate(float value);
+// A fraction clamped to 0..1 (NaN gives 0).
+float gfxUnit(float value);
+
 // Anchor kinds: from which corner, edge centre or the centre of the virtual
 // screen a position is measured.
 enum eGfxAnchor : int {

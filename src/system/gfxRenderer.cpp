@@ -16,6 +16,7 @@
 #include "gfxRenderer.h"
 
 #include "gfxDeveloperMode.h"
+#include "gfxObject.h"
 
 #include "Matrix4.h"
 #include "Rect.h"
@@ -50,8 +51,8 @@ BlendFactor toBlendFactor(int d3dBlend, BlendFactor fallback)
 
 uint32_t colorByte(float v)
 {
-    const float scaled = std::clamp(v, 0.0f, 1.0f) * 255.0f;
-    return uint32_t(scaled);
+    const float unit = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return uint32_t(unit * 255.0f);
 }
 
 } // namespace
@@ -296,10 +297,10 @@ void gfxRenderer::setClipRect(const Engine::Rect* rect)
             sy = float(graphics->getScreenHeight()) / float(graphics->getHeight());
         }
     }
-    const int left = int(rect->left * sx);
-    const int top = int(rect->top * sy);
-    const int right = int(rect->right * sx);
-    const int bottom = int(rect->bottom * sy);
+    const int left = gfxTruncate(rect->left * sx);
+    const int top = gfxTruncate(rect->top * sy);
+    const int right = gfxTruncate(rect->right * sx);
+    const int bottom = gfxTruncate(rect->bottom * sy);
     PixelRect pixels;
     pixels.x = left;
     pixels.y = top;

@@ -17,7 +17,7 @@ namespace {
 
 uint32_t alphaByte(float alpha)
 {
-    return uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
+    return uint32_t(gfxUnit(alpha) * 255.0f);
 }
 
 // The texture of a path from the resource manager, with the use the request
@@ -197,7 +197,7 @@ Point gfxSprite::hitOrigin() const
     float x = position.x, y = position.y;
     if (m_anchor != GFX_ANCHOR_TOP_LEFT)
         anchorPoint(m_anchor, x, y);
-    return Point(int(x - float(hotspot.x)), int(y - float(hotspot.y)));
+    return Point(gfxTruncate(x - float(hotspot.x)), gfxTruncate(y - float(hotspot.y)));
 }
 
 bool gfxSprite::hitTest(Vector2 point, float scaleX, float scaleY) const
@@ -216,10 +216,10 @@ bool gfxSprite::hitTestAt(Vector2 point, Vector2 offset) const
     float x = position.x, y = position.y;
     if (m_anchor != GFX_ANCHOR_TOP_LEFT)
         anchorPoint(m_anchor, x, y);
-    const int left = int(x - float(hotspot.x) + offset.x);
-    const int top = int(y - float(hotspot.y) + offset.y);
-    return float(left) <= point.x && point.x < float(left + getWidth()) && float(top) <= point.y &&
-           point.y < float(top + getHeight());
+    const float left = float(gfxTruncate(x - float(hotspot.x) + offset.x));
+    const float top = float(gfxTruncate(y - float(hotspot.y) + offset.y));
+    return left <= point.x && point.x < left + float(getWidth()) && top <= point.y &&
+           point.y < top + float(getHeight());
 }
 
 void gfxSprite::setBlendMode(int source, int destination)

@@ -67,8 +67,8 @@ public:
     virtual void setHotspot(Point hotspot) { this->hotspot = hotspot; }
     virtual Point getHotspot() const { return hotspot; }
     // The rectangle's size truncated to whole texels.
-    virtual int getWidth() const { return int(rect.width); }
-    virtual int getHeight() const { return int(rect.height); }
+    virtual int getWidth() const { return gfxTruncate(rect.width); }
+    virtual int getHeight() const { return gfxTruncate(rect.height); }
     // Stores the rectangle and, with a texture, its texture coordinates, inset
     // by 0.49 texel (0.098 with smallInset) and exchanged by the flips.
     virtual void setRect(const sGfxRect& rect, bool smallInset = false);

@@ -106,7 +106,7 @@ TEST(Animation, BadFrameRateAndMissingChild)
     a.setPlaying(true);
     a.update(1.0f / 30.0f + 1e-4f);
     EXPECT_EQ(a.getFrame(), 1);
-    EXPECT_TRUE(log.has("(WW) Animation frame rate 0"));
+    EXPECT_TRUE(log.has("(WW) Animation frame rate 0 is not usable"));
 
     auto root = parseXML("<root/>");
     gfxAnimation2 missing(root.get(), "strip");
