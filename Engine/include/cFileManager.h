@@ -30,8 +30,11 @@ public:
     // baseFolder: the executable's folder followed by the data sub-folder; the
     // data folder is baseFolder + "data/". The user folder is the app-data
     // folder followed by the folder that "sys/constants.xml" names. Throws
-    // "app_directory not defined." when the constants name no folder; a pack
-    // that cannot be read is logged and skipped.
+    // "app_directory not defined." (a C string) when the constants name no
+    // folder, and a std::runtime_error naming the file when the constants
+    // file is missing or unreadable, or when the folder it names is absolute
+    // or climbs out with ".."; a pack that cannot be read is logged and
+    // skipped.
     cFileManager(const std::wstring& baseFolder, const std::string& packExtension, PackFilter packFilter = nullptr);
     ~cFileManager() override;
 
@@ -43,6 +46,8 @@ public:
     void moveFile(const std::wstring& source, const std::wstring& target) override;
     void copyFile(const std::wstring& source, const std::wstring& target) override;
     iFile* openDiskFile(const std::string& path, bool create) override;
+    // Null (logged) for an unknown path, a file that cannot be opened and a
+    // file above the size limit of its kind (fileSizeLimits.h).
     iFile* openFile(const std::string& path, uint32_t access) override;
     iFile* createFile(const std::string& path, bool create) override;
     bool deleteFile(const std::string& path) override;
@@ -65,6 +70,8 @@ private:
     void addPacks(const std::wstring& folder, int32_t inDataFolder, std::map<std::string, sFileEntry>& table,
         PackFilter packFilter);
     std::string readUserFolderName();
+    // False (logged) when a file of the path's kind may not be that large.
+    bool isWithinSizeLimit(const std::string& key, uint64_t size) const;
     std::string userPath(const std::string& name) const;
     std::string folderOf(const sFileEntry& entry) const;
     iFile* copyToUserFolder(const std::string& key, const sFileEntry& entry, uint32_t access);

@@ -1,9 +1,12 @@
 #include "cFileManager.h"
+#include "fileNames.h"
+#include "fileSizeLimits.h"
 #include "fileTestUtils.h"
 #include "textUtils.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -76,7 +79,6 @@ TEST_F(FileManagerTest, UserFolderNameFallsBackToTheWindowTitle)
         {"<c><game app_directory=\"Korvend\\Quill\"/></c>", "Korvend/Quill"},
         {"<c><game window_title=\"\"/></c>", nullptr},
         {"<c><other app_directory=\"x\"/></c>", nullptr},
-        {"not xml at all", nullptr},
     };
     for (const Case& c : cases) {
         writeFile(data / "sys" / "constants.xml", c.constants);
@@ -97,6 +99,154 @@ TEST_F(FileManagerTest, UserFolderNameFallsBackToTheWindowTitle)
     fs::remove(data / "sys" / "constants.xml");
     makeZip(data / "base.pack", {{"sys/constants.xml", kConstants}});
     EXPECT_EQ(make()->getUserDirectory(), fromUtf8(user.string()) + L"/");
+}
+
+// The message of a start-up that cannot go on, or "" when it goes on.
+template <class F>
+std::string startUpFailure(F&& make)
+{
+    try {
+        make();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const char* text) {
+        return text;
+    }
+    return "";
+}
+
+TEST_F(FileManagerTest, ConstantsFileThatIsMissingOrUnreadableIsNamed)
+{
+    const std::string shown = (data / "sys" / "constants.xml").string();
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        const char* says;
+    } cases[] = {
+        {"missing", [&] { fs::remove(data / "sys" / "constants.xml"); }, "is missing."},
+        {"empty", [&] { writeFile(data / "sys" / "constants.xml", ""); }, "is unreadable: it is empty."},
+        {"not XML", [&] { writeFile(data / "sys" / "constants.xml", "not xml at all"); }, "is unreadable: "},
+        {"too large", [&] { ::truncate((data / "sys" / "constants.xml").c_str(), 65 << 20); }, "is unreadable."},
+        {"a damaged pack entry",
+            [&] {
+                fs::remove(data / "sys" / "constants.xml");
+                makeZip(data / "base.pack", {{"sys/constants.xml", kConstants}}, false);
+                std::string pack = readFile(data / "base.pack");
+                pack.replace(pack.find("<constants>"), 4, "\xFF\xFF\xFF\xFF");
+                pack.replace(pack.find("PK\x03\x04"), 4, "XXXX");
+                writeFile(data / "base.pack", pack);
+            },
+            "is unreadable."},
+    };
+    for (const Case& c : cases) {
+        writeFile(data / "sys" / "constants.xml", kConstants);
+        fs::remove(data / "base.pack");
+        c.prepare();
+        LogCapture log;
+        const std::string message = startUpFailure([&] { make(); });
+        EXPECT_NE(message.find("\"" + shown + "\" " + c.says), std::string::npos) << c.what << ": " << message;
+        EXPECT_TRUE(log.contains("(EE) The constants file")) << c.what;
+        EXPECT_EQ(iFileManager::getInstance(), nullptr);
+    }
+    if (::geteuid() != 0) {
+        writeFile(data / "sys" / "constants.xml", kConstants);
+        fs::permissions(data / "sys" / "constants.xml", fs::perms::none);
+        EXPECT_NE(startUpFailure([&] { make(); }).find("is unreadable."), std::string::npos);
+    }
+}
+
+TEST_F(FileManagerTest, UserFolderNameMayNotLeaveTheAppDataFolder)
+{
+    struct Case {
+        const char* appDirectory;
+        bool accepted;
+    } cases[] = {
+        {"../../escaped", false},
+        {"..", false},
+        {"Korvend/../../escaped", false},
+        {"Korvend\\..\\..\\escaped", false},
+        {"/tmp/escaped", false},
+        {"\\tmp\\escaped", false},
+        {".", false},
+        {"./", false},
+        {"Korvend/./Quill", true},
+        {"Quill..March", true},
+        {"..Quill", true},
+    };
+    for (const Case& c : cases) {
+        writeFile(data / "sys" / "constants.xml",
+            std::string("<c><game app_directory=\"") + c.appDirectory + "\" window_title=\"Quill March\"/></c>");
+        LogCapture log;
+        const std::string message = startUpFailure([&] { make(); });
+        if (c.accepted) {
+            EXPECT_EQ(message, "") << c.appDirectory;
+            continue;
+        }
+        EXPECT_NE(message.find("must name a folder inside the user data folder"), std::string::npos)
+            << c.appDirectory << ": " << message;
+        EXPECT_TRUE(log.contains("(EE) app_directory")) << c.appDirectory;
+        EXPECT_EQ(iFileManager::getInstance(), nullptr);
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "escaped"));
+    EXPECT_FALSE(fs::exists("/tmp/escaped"));
+    // The window title stands in for a missing app_directory, under the same rule.
+    writeFile(data / "sys" / "constants.xml", "<c><game window_title=\"../escaped\"/></c>");
+    EXPECT_NE(startUpFailure([&] { make(); }).find("must name a folder inside"), std::string::npos);
+}
+
+TEST_F(FileManagerTest, FilesAboveTheLimitOfTheirKindAreRefusedUnread)
+{
+    // Sparse files: their size costs no disk and, refused, no memory.
+    struct Case {
+        std::string path;
+        eFileKind kind;
+    } cases[] = {
+        {"sys/settings.xml", eFileKind::Settings},
+        {"profiles/profiles.xml", eFileKind::Profile},
+        {"profiles/00000001.xml", eFileKind::Profile},
+        {"profiles/00000001.xml.backup", eFileKind::Profile},
+        {"profiles/00000001.xml1.7", eFileKind::Profile},
+        {"profiles/00000001.save", eFileKind::Save},
+        {"game/level_1.xml", eFileKind::XML},
+        {"sounds/music.ogg", eFileKind::Data},
+    };
+    auto sparse = [](const fs::path& path, uint64_t size) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path).close();
+        ASSERT_EQ(::truncate(path.c_str(), off_t(size)), 0) << path;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(getFileKind(c.path), c.kind) << c.path;
+        const uint64_t limit = getFileSizeLimit(c.kind);
+        sparse(user / c.path, limit + 1);
+        sparse(data / ("at_limit_" + getFileName(c.path)), limit);
+        sparse(data / "huge" / getFileName(c.path), uint64_t(3) << 30);
+    }
+    auto files = make();
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(files->openFile(c.path, GENERIC_READ), nullptr) << c.path;
+        EXPECT_TRUE(log.contains("(EE) File '" + c.path + "' is refused")) << c.path;
+        EXPECT_EQ(files->openFile("huge/" + getFileName(c.path), GENERIC_READ), nullptr) << c.path;
+        // A shipped file asked for with write access is refused before it is copied.
+        EXPECT_EQ(files->openFile("huge/" + getFileName(c.path), GENERIC_READ | GENERIC_WRITE), nullptr);
+        EXPECT_FALSE(fs::exists(user / "huge" / getFileName(c.path)));
+        std::unique_ptr<iFile> atLimit(files->openFile("at_limit_" + getFileName(c.path), GENERIC_READ));
+        EXPECT_NE(atLimit, nullptr) << c.path;
+    }
+    // A pack entry is judged by its stated size before anything is inflated.
+    files.reset();
+    makeZip(data / "big.pack", {{"sys/strings.xml", std::string(1024, 'x')}});
+    std::string pack = readFile(data / "big.pack");
+    // Both copies of the uncompressed size (local header and directory) say 100 MiB.
+    const std::string stated("\x00\x04\x00\x00", 4), huge("\x00\x00\x40\x06", 4);
+    for (size_t at = pack.find(stated); at != std::string::npos; at = pack.find(stated, at + 4))
+        pack.replace(at, 4, huge);
+    writeFile(data / "big.pack", pack);
+    files = make();
+    LogCapture log;
+    EXPECT_EQ(files->openFile("sys/strings.xml", GENERIC_READ), nullptr);
+    EXPECT_TRUE(log.contains("(EE) File 'sys/strings.xml' is refused"));
 }
 
 TEST_F(FileManagerTest, PrecedenceOverFoldersAndPacks)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +203,28 @@ TEST(AtomicFile, TargetIsReplacedOnlyOnClose)
     for (const auto& entry : fs::directory_iterator(dir.path()))
         (void)entry, ++count;
     EXPECT_EQ(count, 1u) << "no temporary file is left";
+}
+
+TEST(AtomicFile, NewFileTakesTheOrdinaryModeNotTheOldFilesBits)
+{
+    TempDir dir;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const mode_t ordinary = 0666 & ~mask;
+    for (const mode_t old : {mode_t(0000), mode_t(0600), mode_t(0777), mode_t(0444)}) {
+        const auto target = dir.path() / "profiles.xml";
+        writeFile(target, "old");
+        fs::permissions(target, fs::perms(old));
+        {
+            cAtomicFile file(target.string());
+            EXPECT_EQ(file.write("new", 3), 3u);
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, ordinary) << "old mode " << std::oct << old;
+        EXPECT_EQ(readFile(target), "new");
+        fs::remove(target);
+    }
 }
 
 TEST(AtomicFile, AbandonedWriteLeavesThePreviousFile)

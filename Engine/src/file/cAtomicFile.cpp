@@ -71,12 +71,11 @@ cAtomicFile::cAtomicFile(const std::string& target)
     , m_target(target)
 {
     m_fd = createTemporary(target, m_temporary);
+    // The new file takes the user's ordinary mode (0666 less the umask), never
+    // the old file's bits: a file once made unreadable would stay so for good
+    // and its backup could never be put back.
     if (m_fd < 0)
         throw std::string("Can't open file \"") + target + "\".";
-    // A rewritten file keeps the permissions the old one had.
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0)
-        ::fchmod(m_fd, st.st_mode & 07777);
 }
 
 cAtomicFile::~cAtomicFile()

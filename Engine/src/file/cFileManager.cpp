@@ -18,6 +18,10 @@
 // Names beginning with '.' are never scanned: version-control folders, hidden
 // files and the temporary files of unfinished writes stay out of the table.
 //
+// Size: every kind of file has a size limit (fileSizeLimits.h); a larger file
+// is refused when it is opened, before a byte of it is read, because every
+// reader takes its file whole into memory.
+//
 // Writing: every relative path is written into the user folder, never into the
 // data folder. A file created anew is written beside its target under a
 // temporary name and renamed over it when complete, so a crash or a full disk
@@ -28,6 +32,7 @@
 #include "cCryptFile.h"
 #include "cRealFile.h"
 #include "constantsReader.h"
+#include "fileSizeLimits.h"
 #include "log.h"
 #include "packFinder.h"
 #include "fileServices.h"
@@ -38,6 +43,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <stdexcept>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +75,34 @@ bool isContained(const std::string& path)
             return true;
         start = slash + 1;
     }
+}
+
+// The per-user folder's name comes from the data: it must stay inside the
+// app-data folder, whatever the constants say.
+bool isFolderNameInside(const std::string& name)
+{
+    if (name.empty() || name.front() == '/')
+        return false;
+    bool named = false;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..")
+            return false;
+        if (!part.empty() && part != ".")
+            named = true;
+        if (slash == std::string::npos)
+            return named;
+        start = slash + 1;
+    }
+}
+
+// Logged and thrown: the start-up cannot go on, and the message must say why.
+[[noreturn]] void failStartUp(const std::string& message)
+{
+    log("(EE) %s", message.c_str());
+    throw std::runtime_error(message);
 }
 
 std::string tableKey(std::string path)
@@ -256,21 +290,45 @@ void cFileManager::addPacks(const std::wstring& folder, int32_t inDataFolder,
 
 std::string cFileManager::readUserFolderName()
 {
+    const char kConstants[] = "sys/constants.xml";
+    const std::string shown = toUtf8(m_data_directory) + kConstants;
+    if (!isExist(kConstants))
+        failStartUp("The constants file \"" + shown + "\" is missing.");
     std::string document;
-    if (iFile* file = openFile("sys/constants.xml", GENERIC_READ)) {
+    bool complete = false;
+    if (iFile* file = openFile(kConstants, GENERIC_READ)) {
         const int32_t size = file->getSize();
         document.resize(size > 0 ? size_t(size) : 0);
-        document.resize(file->read(document.data(), uint32_t(document.size())));
+        complete = size >= 0 && file->read(document.data(), uint32_t(document.size())) == document.size();
         delete file;
     }
-    std::string appDirectory, windowTitle;
-    readGameFolderNames(document, appDirectory, windowTitle);
+    if (!complete)
+        failStartUp("The constants file \"" + shown + "\" is unreadable.");
+    if (document.empty())
+        failStartUp("The constants file \"" + shown + "\" is unreadable: it is empty.");
+    std::string appDirectory, windowTitle, error;
+    readGameFolderNames(document, appDirectory, windowTitle, error);
+    if (!error.empty())
+        failStartUp("The constants file \"" + shown + "\" is unreadable: " + error + ".");
     replaceChar(appDirectory, '\\', '/');
-    if (!appDirectory.empty())
-        return appDirectory;
-    if (!windowTitle.empty())
-        return windowTitle;
-    throw "app_directory not defined.";
+    const std::string& folder = !appDirectory.empty() ? appDirectory : windowTitle;
+    if (folder.empty())
+        throw "app_directory not defined.";
+    if (!isFolderNameInside(folder))
+        failStartUp("app_directory \"" + folder + "\" in \"" + shown +
+                    "\" must name a folder inside the user data folder (no absolute path, no \"..\").");
+    return folder;
+}
+
+bool cFileManager::isWithinSizeLimit(const std::string& key, uint64_t size) const
+{
+    const eFileKind kind = getFileKind(key);
+    const uint64_t limit = getFileSizeLimit(kind);
+    if (size <= limit)
+        return true;
+    log("(EE) File '%s' is refused: %llu bytes, more than the %llu allowed for a %s file.", key.c_str(),
+        static_cast<unsigned long long>(size), static_cast<unsigned long long>(limit), getFileKindName(kind));
+    return false;
 }
 
 std::string cFileManager::userPath(const std::string& name) const
@@ -320,6 +378,13 @@ iFile* cFileManager::openFile(const std::string& path, uint32_t access)
     }
     const uint32_t started = fileServices::clock();
     const sFileEntry& entry = it->second;
+    if (entry.location.empty() || entry.location == kUserLocation) {
+        // A loose file's true size, before anything is opened or copied.
+        struct stat st {};
+        const std::string disk = entry.location.empty() ? folderOf(entry) + entry.name : userPath(entry.name);
+        if (::stat(disk.c_str(), &st) == 0 && !isWithinSizeLimit(key, uint64_t(st.st_size)))
+            return nullptr;
+    }
     iFile* file = nullptr;
     try {
         if (entry.location == kUserLocation)
@@ -332,6 +397,12 @@ iFile* cFileManager::openFile(const std::string& path, uint32_t access)
             file = new cCryptFile(new cRealFile(folderOf(entry) + entry.name, access, OPEN_EXISTING));
     } catch (const std::string& message) {
         log("(EE) %s", message.c_str());
+        return nullptr;
+    }
+    // A pack entry's size is known once it is open; nothing is inflated yet.
+    if (!entry.location.empty() && entry.location != kUserLocation &&
+        !isWithinSizeLimit(key, uint64_t(std::max(file->getSize(), 0)))) {
+        delete file;
         return nullptr;
     }
     fileServices::countOpen(started);

@@ -5,11 +5,13 @@
 
 namespace Engine {
 
-bool readGameFolderNames(const std::string& document, std::string& appDirectory, std::string& windowTitle)
+bool readGameFolderNames(
+    const std::string& document, std::string& appDirectory, std::string& windowTitle, std::string& error)
 {
     cXML root;
-    std::string error;
-    root.parseBuffer(document.data(), document.size(), error);
+    error.clear();
+    if (!root.parseBuffer(document.data(), document.size(), error) && error.empty())
+        error = "not a readable document";
     iXML* game = nullptr;
     if (!root.getChild("game", game) || !game)
         return false;

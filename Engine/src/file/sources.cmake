@@ -6,6 +6,7 @@ target_sources(engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cZipFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/packFinder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fileNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fileSizeLimits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/constantsReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fileServices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cFileManager.cpp
