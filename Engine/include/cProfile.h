@@ -45,7 +45,7 @@ struct sProfileULong {
 //   "profiles.xml"          players, their ids, the current player, NextID
 //   "<8-digit id>.xml"      one player's properties
 //   "<file>.backup"         the previous version, copied before each write
-//   "<8-digit id>.xml1.7"   the first damaged version of a property file
+//   "<file>1.7"             the first damaged version of either file
 // Every other file of the folder named "<8-digit id>.<anything>" belongs to
 // that player and goes with it.
 class cProfile : public cSingleton<cProfile> {
@@ -128,8 +128,9 @@ public:
 
     void load();
     void loadHeaders(iXML* root);
-    // The parsed document, or null when the file is unknown, unreadable or
-    // malformed (the reason is logged). The caller deletes the document.
+    // The parsed document, or null when the file is unknown, unreadable,
+    // malformed or empty (the reason is logged). The caller deletes the
+    // document.
     static iXML* openPropertiesXML(const std::string& path);
     // Writes both files, locked or not. Nothing for an object that loaded no
     // player; a removed player's properties are not written.
@@ -178,6 +179,10 @@ private:
     // Set once load() has run for a non-empty name: only then do save() and
     // the destructor write.
     bool m_loaded = false;
+    // The file on disk failed to load and has not been written anew since: it
+    // must not be copied over its backup.
+    bool m_headersDamaged = false;
+    bool m_propertiesDamaged = false;
 };
 
 // Text written for one value in a property file (before XML escaping).

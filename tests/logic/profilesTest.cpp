@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -432,21 +433,86 @@ TEST_F(ProfileTest, DamagedPropertyFileIsKeptOnceAndItsBackupLoaded)
     EXPECT_EQ(g_corruptedCalls, 1);
 }
 
-TEST_F(ProfileTest, EmptyPropertyFileTriggersNoRecovery)
+TEST_F(ProfileTest, EmptyOrRootlessPropertyFileIsDamagedAndItsBackupRestored)
+{
+    makePlayer("A", "x", 5);
+    const std::string good = read("profiles/00000001.xml.backup");
+    for (const std::string damaged : {std::string(), std::string(kDecl), std::string(" \n"), std::string(kDecl) + "<!-- -->"}) {
+        m_files->deleteFile("profiles/00000001.xml1.7");
+        write("profiles/00000001.xml", damaged);
+        m_log.clear();
+        {
+            cProfile profile("A");
+            EXPECT_EQ(cProfile::getValue<int32_t>("x"), 5) << "[" << damaged << "]";
+        }
+        EXPECT_TRUE(logged("(EE) The profile file \"profiles/00000001.xml\" is damaged")) << "[" << damaged << "]";
+        EXPECT_EQ(read("profiles/00000001.xml1.7"), damaged) << "kept aside";
+        EXPECT_EQ(read("profiles/00000001.xml.backup"), good) << "[" << damaged << "]";
+        EXPECT_THAT(read("profiles/00000001.xml"), ::testing::HasSubstr("v=\"5\""));
+    }
+}
+
+TEST_F(ProfileTest, OversizedPropertyFileIsRefusedUnreadAndItsBackupLoaded)
+{
+    makePlayer("A", "x", 5);
+    const std::string good = read("profiles/00000001.xml.backup");
+    // Sparse: 17 MiB on paper, nothing in memory unless someone reads it.
+    ASSERT_EQ(::truncate((userFolder() / "profiles" / "00000001.xml").c_str(), 17 << 20), 0);
+    {
+        cProfile profile("A");
+        EXPECT_EQ(cProfile::getValue<int32_t>("x"), 5);
+    }
+    EXPECT_TRUE(logged("(EE) File 'profiles/00000001.xml' is refused"));
+    EXPECT_EQ(read("profiles/00000001.xml.backup"), good);
+    EXPECT_EQ(fs::file_size(userFolder() / "profiles" / "00000001.xml"), good.size() + 4) << "scrambled copy";
+}
+
+TEST_F(ProfileTest, FileThatFailedToLoadIsNeverCopiedOverItsBackup)
 {
     makePlayer("A", "x", 5);
     cProfile::setCorruptedCallback(&countCorrupted);
-    const std::string backup = read("profiles/00000001.xml.backup");
+    // Both damaged: whatever the backup still holds is all there is.
     write("profiles/00000001.xml", "");
+    write("profiles/00000001.xml.backup", "<props><p n=\"x\" v=\"5\" t=\"Int\" />");
     {
         cProfile profile("A");
         EXPECT_FALSE(cProfile::hasValue<int32_t>("x"));
+        cProfile::setValue<int32_t>("y", 1);
+        profile.save();
+        EXPECT_EQ(read("profiles/00000001.xml.backup"), "<props><p n=\"x\" v=\"5\" t=\"Int\" />");
+        EXPECT_THAT(read("profiles/00000001.xml"), ::testing::HasSubstr("n=\"y\""));
+        // Once written anew, the file is good and backs up as usual.
+        cProfile::setValue<int32_t>("y", 2);
+        profile.save();
+        EXPECT_THAT(read("profiles/00000001.xml.backup"), ::testing::HasSubstr("v=\"1\""));
+    }
+    EXPECT_EQ(g_corruptedCalls, 1);
+
+    // The same for the players' file.
+    write("profiles/profiles.xml", "");
+    write("profiles/profiles.xml.backup", "<Profiles NextID=\"");
+    {
+        cProfile profile("A");
         profile.setSaveLocked(true);
     }
-    EXPECT_FALSE(exists("profiles/00000001.xml1.7"));
-    EXPECT_FALSE(logged("corrupted"));
-    EXPECT_EQ(read("profiles/00000001.xml.backup"), backup);
-    EXPECT_EQ(g_corruptedCalls, 0);
+    EXPECT_EQ(read("profiles/profiles.xml.backup"), "<Profiles NextID=\"");
+    EXPECT_TRUE(logged("(EE) The players' file and its backup are both damaged."));
+}
+
+TEST_F(ProfileTest, EmptyPlayersFileIsRestoredAndEveryPlayerKeepsTheirId)
+{
+    makePlayer("A", "x", 1);
+    makePlayer("B", "x", 2);
+    write("profiles/profiles.xml", "");
+    {
+        cProfile profile("B");
+        EXPECT_EQ(profile.getCurrentProfileId(), "00000002");
+        EXPECT_EQ(cProfile::getValue<int32_t>("x"), 2);
+        EXPECT_EQ(profile.m_headers.size(), 2u);
+    }
+    EXPECT_TRUE(logged("(EE) The players' file \"profiles/profiles.xml\" is damaged"));
+    EXPECT_EQ(read("profiles/profiles.xml1.7"), "");
+    EXPECT_THAT(read("profiles/profiles.xml"), ::testing::HasSubstr("Name=\"A\" ID=\"1\""));
 }
 
 TEST_F(ProfileTest, DamagedPlayersFileIsRestoredFromItsBackupFirst)

@@ -6,10 +6,14 @@
 //   written, so a failed save leaves the previous file as it was.
 // - The previous version is copied to ".backup" before every write; a copy
 //   that fails is reported and the backup left alone, never half-written.
-// - A property file that does not parse is kept once as "<file>1.7" (the
-//   first damaged version only), then its backup is loaded and put back.
-// - A players' file that does not parse is replaced by its backup before
-//   anything is read, so no player loses the header that names their file.
+// - A property file that does not parse, or holds no document at all (zero
+//   bytes), is damaged: it is kept once as "<file>1.7" (the first damaged
+//   version only), logged, then its backup is loaded and put back.
+// - A players' file that is damaged in the same sense is kept aside the same
+//   way and replaced by its backup before anything is read, so no player
+//   loses the header that names their file (and with it their id).
+// - A file that failed to load is never copied over its backup: until a save
+//   has written it anew, the backup may be the only good copy left.
 // - A new player never gets an id that a header or a file still uses: a
 //   damaged or missing players' file must not hand another player's property
 //   file to a newcomer.
@@ -59,14 +63,31 @@ std::string formatFloat(F value, int digits)
     return std::string(buffer, result.ptr);
 }
 
+// Whether a known file holds no bytes at all. The XML reader takes such a file
+// for an empty document; for the player's files it is a damaged one.
+bool isEmptyFile(const std::string& path)
+{
+    iFileManager* manager = files();
+    if (!manager)
+        return false;
+    std::unique_ptr<iFile> file(manager->openFile(path, GENERIC_READ));
+    return file && file->getSize() == 0;
+}
+
 // Reads the document of a path. `clean` tells whether it was read and parsed
 // without error; a file that cannot be read counts as an error, so that its
-// backup is tried rather than an empty player written over it.
+// backup is tried rather than an empty player written over it, and so does a
+// file of zero bytes, which holds no document.
 iXML* readDocument(const std::string& path, bool& clean)
 {
     const std::string openError = "Cannot open file. Filename: " + path;
     std::string& error = getLastError();
     iXML* doc = nullptr;
+    if (isEmptyFile(path)) {
+        error = "The file is empty. Filename: " + path;
+        clean = false;
+        return nullptr;
+    }
     try {
         if (iResourceManager* resources = iResourceManager::getInstance()) {
             auto* manager = dynamic_cast<cResourceManager*>(resources);
@@ -174,6 +195,20 @@ bool deleteChecked(const std::string& path)
         return true;
     log("(EE) Can't delete \"%s\".", path.c_str());
     return false;
+}
+
+// The first damaged version of a file is the one worth keeping: a copy that
+// exists already is never replaced.
+void keepDamagedCopy(const std::string& path)
+{
+    const std::string rawCopy = path + kRawCopySuffix;
+    if (isKnown(rawCopy))
+        return;
+    std::string bytes;
+    if (readWhole(path, bytes))
+        writeWhole(rawCopy, bytes);
+    else
+        log("(EE) Can't read the damaged profile file \"%s\".", path.c_str());
 }
 
 std::string headersPath() { return cProfile::getProfilesFolder() + kHeadersFile; }
@@ -529,15 +564,10 @@ void cProfile::loadHeaders(iXML* root)
 
 void cProfile::recoverProperties(const std::string& path, iXML*& doc, std::string& docPath)
 {
-    const std::string rawCopy = path + kRawCopySuffix;
-    if (!isKnown(rawCopy)) {
-        std::string bytes;
-        // The first damaged version is the one worth keeping: never replaced.
-        if (readWhole(path, bytes))
-            writeWhole(rawCopy, bytes);
-        else
-            log("(EE) Can't read the damaged profile file \"%s\".", path.c_str());
-    }
+    m_propertiesDamaged = true;
+    log("(EE) The profile file \"%s\" is damaged (%s); it is kept as \"%s%s\".", path.c_str(),
+        getLastError().c_str(), path.c_str(), kRawCopySuffix);
+    keepDamagedCopy(path);
     logString("(WW) Profile file has been corrupted, try to load backup");
     docPath = path + kBackupSuffix;
     doc = openPropertiesXML(docPath);
@@ -557,11 +587,17 @@ void cProfile::load()
         bool clean = false;
         readCurrentUser(&clean, nullptr, false);
         if (!clean) {
-            log("(WW) The players' file is damaged; restoring its backup.");
+            const std::string players = headersPath();
+            log("(EE) The players' file \"%s\" is damaged (%s); it is kept as \"%s%s\" and its backup restored.",
+                players.c_str(), getLastError().c_str(), players.c_str(), kRawCopySuffix);
+            keepDamagedCopy(players);
+            m_headersDamaged = true;
             bool restored = false;
             restoreHeadersFromBackup(&restored, nullptr);
             if (!restored)
                 log("(EE) The players' file and its backup are both damaged.");
+            else
+                m_headersDamaged = false;
         }
     }
 
@@ -623,8 +659,10 @@ void cProfile::saveHeaders()
         return;
     }
     const std::string text = buildHeadersText();
-    copyChecked(path, path + kBackupSuffix);
-    writeWhole(path, text);
+    if (!m_headersDamaged)
+        copyChecked(path, path + kBackupSuffix);
+    if (writeWhole(path, text))
+        m_headersDamaged = false;
 }
 
 void cProfile::saveProperties()
@@ -642,8 +680,10 @@ void cProfile::saveProperties()
         log("(EE) %s", message);
         return;
     }
-    copyChecked(path, path + kBackupSuffix);
-    writeWhole(path, text);
+    if (!m_propertiesDamaged)
+        copyChecked(path, path + kBackupSuffix);
+    if (writeWhole(path, text))
+        m_propertiesDamaged = false;
 }
 
 void cProfile::removeProfile(const char* name)
