@@ -3,12 +3,26 @@
 // through the file manager's createFile, so it lands in the per-user folder,
 // scrambled, and replaces the old copy only once it is complete. A failure in
 // the destructor is logged and never thrown out of it.
+//
+// The writer writes only what the reader takes back: a value character that
+// XML cannot hold (a lone surrogate, U+FFFE, U+FFFF, a control character)
+// becomes U+FFFD, and a section or key name that is not a plain XML name
+// (empty, a blank, a quote, a leading digit, any byte outside ASCII letters,
+// digits, '_', '.', '-') is written with each such byte as "_xHH_" and
+// decoded when read. A single bad name or value must never cost the file.
+//
+// A per-user settings file that is damaged (empty, unreadable, malformed) is
+// moved aside as "<file>1.7" (a copy kept from earlier stays) and the shipped
+// defaults are read in its place, so the next save writes sound values rather
+// than the remains of the damaged file.
 #include "cSettings.h"
 
 #include "../resource/configDocument.h"
 #include "configText.h"
 #include "converters.h"
 #include "binaryStrings.h"
+#include "fileNames.h"
+#include "iFileManager.h"
 #include "iXML.h"
 #include "log.h"
 #include "textUtils.h"
@@ -16,30 +30,129 @@
 namespace Engine {
 namespace {
 
-// Attribute values as the XML parser reads them back: the five entities, and
+const char kDamagedSuffix[] = "1.7";
+const wchar_t kReplacement = 0xFFFD;
+
+bool isXmlChar(wchar_t c)
+{
+    const uint32_t u = uint32_t(c);
+    return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
+}
+
+bool isHighSurrogate(wchar_t c) { return uint32_t(c) >= 0xD800 && uint32_t(c) <= 0xDBFF; }
+bool isLowSurrogate(wchar_t c) { return uint32_t(c) >= 0xDC00 && uint32_t(c) <= 0xDFFF; }
+
+// Attribute values as the XML parser reads them back: the five entities,
 // character references for the blanks that attribute normalisation would
-// otherwise turn into spaces.
+// otherwise turn into spaces, surrogate pairs kept, and U+FFFD for every unit
+// that XML 1.0 cannot carry.
 std::wstring escapeValue(const std::wstring& value)
 {
     std::wstring out;
-    for (wchar_t c : escapeXml(value)) {
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        const wchar_t c = value[i];
+        if (isHighSurrogate(c) && i + 1 < value.size() && isLowSurrogate(value[i + 1])) {
+            out += c;
+            out += value[++i];
+            continue;
+        }
         switch (c) {
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        case L'\'': out += L"&apos;"; break;
         case L'\t': out += L"&#9;"; break;
         case L'\n': out += L"&#10;"; break;
         case L'\r': out += L"&#13;"; break;
-        default:
-            // Other control characters cannot stand in XML 1.0 at all and
-            // would make the whole file unreadable.
-            if (c >= 0x20)
-                out += c;
+        default: out += isXmlChar(c) ? c : kReplacement;
         }
     }
     return out;
 }
 
-std::wstring asciiToWide(const std::string& name)
+bool isNameByte(unsigned char c, bool first)
 {
-    return fromUtf8(name);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+        return true;
+    return !first && ((c >= '0' && c <= '9') || c == '.' || c == '-');
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// A section or key name as written: plain names unchanged; the empty name as
+// "_x_"; otherwise every byte that may not stand there, and the '_' that
+// would begin an escape, as "_xHH_".
+std::wstring encodeName(const std::string& name)
+{
+    if (name.empty())
+        return L"_x_";
+    static const char digits[] = "0123456789ABCDEF";
+    std::wstring out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool escapeStart = c == '_' && i + 1 < name.size() && name[i + 1] == 'x';
+        if (isNameByte(c, i == 0) && !escapeStart) {
+            out += wchar_t(c);
+        } else {
+            out += L"_x";
+            out += wchar_t(digits[c >> 4]);
+            out += wchar_t(digits[c & 0xF]);
+            out += L'_';
+        }
+    }
+    return out;
+}
+
+std::string decodeName(const std::string& name)
+{
+    if (name == "_x_")
+        return std::string();
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '_' && i + 4 < name.size() && name[i + 1] == 'x' && name[i + 4] == '_') {
+            const int high = hexValue(name[i + 2]), low = hexValue(name[i + 3]);
+            if (high >= 0 && low >= 0) {
+                out += char(high * 16 + low);
+                i += 4;
+                continue;
+            }
+        }
+        out += name[i];
+    }
+    return out;
+}
+
+// Moves the user's damaged copy aside, so that the shipped file shows again.
+// A copy kept from earlier is the first damaged version: it stays, and this
+// one goes.
+void keepDamagedCopyAside(const std::string& fileName)
+{
+    iFileManager* files = iFileManager::getInstance();
+    if (!files || !files->isUserFile(toLowerAscii(fileName)))
+        return;
+    const std::wstring disk = files->getUserDirectory() + fromUtf8(fileName);
+    const std::wstring aside = disk + fromUtf8(kDamagedSuffix);
+    if (files->isOnDisk(aside)) {
+        files->deleteFile(fileName);
+        return;
+    }
+    try {
+        files->moveFile(disk, aside);
+        log("(EE) The damaged settings file is kept as '%s%s'.", fileName.c_str(), kDamagedSuffix);
+    } catch (const std::wstring& message) {
+        log("(EE) %s", toUtf8(message).c_str());
+    }
 }
 
 } // namespace
@@ -69,20 +182,33 @@ cSettings::~cSettings()
 
 void cSettings::load(const std::string& fileName)
 {
-    readConfigDocument(fileName, [this](iXML& root) {
+    const auto readInto = [this](iXML& root) {
         for (const auto& [tag, child] : root.getChildrenMap())
             for (const auto& [key, value] : child->getAttributes())
-                m_sections[tag][key] = value;
-    });
+                m_sections[decodeName(tag)][decodeName(key)] = value;
+    };
+    std::string error;
+    if (readConfigDocument(fileName, readInto, &error) != eConfigRead::Damaged)
+        return;
+    log("(EE) The settings file '%s' is damaged (%s); the shipped settings apply.", fileName.c_str(), error.c_str());
+    m_sections.clear();
+    keepDamagedCopyAside(fileName);
+    iFileManager* files = iFileManager::getInstance();
+    if (files && files->isUserFile(toLowerAscii(fileName)))
+        return; // it could not be moved: nothing of it is read
+    if (readConfigDocument(fileName, readInto, &error) == eConfigRead::Damaged) {
+        log("(EE) The shipped settings file '%s' is damaged too (%s).", fileName.c_str(), error.c_str());
+        m_sections.clear();
+    }
 }
 
 std::wstring cSettings::toText() const
 {
     std::wstring text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><main>";
     for (const auto& [section, keys] : m_sections) {
-        text += L"<" + asciiToWide(section) + L" ";
+        text += L"<" + encodeName(section) + L" ";
         for (const auto& [key, value] : keys)
-            text += asciiToWide(key) + L"=\"" + escapeValue(value) + L"\" ";
+            text += encodeName(key) + L"=\"" + escapeValue(value) + L"\" ";
         text += L"/>";
     }
     text += L"</main>";

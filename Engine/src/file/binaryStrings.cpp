@@ -182,6 +182,10 @@ uint32_t saveTextFile(const std::string& path, const std::string& text)
         return 0;
     }
     std::unique_ptr<iFile> file(files->createFile(path, true));
+    if (!file) {
+        log("(EE) Can't save \"%s\".", path.c_str());
+        return 0;
+    }
     return file->write(text.data(), uint32_t(text.size()));
 }
 
@@ -193,6 +197,10 @@ uint32_t saveUnicodeTextFile(const std::string& path, const std::wstring& text)
         return 0;
     }
     std::unique_ptr<iFile> file(files->createFile(path, true));
+    if (!file) {
+        log("(EE) Can't save \"%s\".", path.c_str());
+        return 0;
+    }
     const unsigned char bom[2] = {0xFF, 0xFE};
     const uint32_t n = file->write(bom, 2);
     return n + writeWideChars(file.get(), text.data(), uint32_t(text.size()));

@@ -530,6 +530,19 @@ void cFileManager::moveFile(const std::string& source, const std::string& target
         copyReplacing(source, disk, "File \"" + source + "\" can't be moved into \"" + target + "\".\n");
 
     const std::string user = toUtf8(m_user_directory);
+    // A user file moved away leaves the table as a deletion does: the shipped
+    // file of that path, if any, shows again.
+    if (source.compare(0, user.size(), user) == 0 && source.size() > user.size() && !isOnDiskUtf8(source)) {
+        const std::string key = toLowerAscii(source.substr(user.size()));
+        const auto it = m_files.find(key);
+        if (it != m_files.end() && it->second.location == kUserLocation) {
+            const auto base = m_base_files.find(key);
+            if (base != m_base_files.end())
+                it->second = base->second;
+            else
+                m_files.erase(it);
+        }
+    }
     if (disk.compare(0, user.size(), user) == 0 && disk.size() > user.size()) {
         const std::string name = disk.substr(user.size());
         sFileEntry& entry = m_files[toLowerAscii(name)];
