@@ -1,3 +1,4 @@
+#include "cString.h"
 #include "cZipFile.h"
 #include "fileTestUtils.h"
 #include "packFinder.h"
@@ -123,7 +124,8 @@ TEST(Pack, EntryThatCannotBeOpenedThrowsItsMessage)
     try {
         cZipFile wrong(path.string(), "a.xml", sPackPosition {99999, 7});
         FAIL();
-    } catch (const std::string& text) {
+    } catch (const cString& text) {
+        // The engine's string class is what callers catch a pack failure as.
         EXPECT_EQ(text, "Cant't find file 'a.xml' in the '" + path.string() + "' pack.");
     }
 }
