@@ -4,6 +4,7 @@
 #include "cProfile.h"
 #include "iResourceManager.h"
 #include "iXML.h"
+#include "log.h"
 
 #include <algorithm>
 #include <climits>
@@ -54,8 +55,10 @@ const char* cTowersHierarchy::getFileName(bool survival)
 void cTowersHierarchy::read(const Engine::iXML* document)
 {
     Engine::iXML* towers = nullptr;
-    if (!document || !document->getChild("towers", towers) || !towers)
+    if (!document || !document->getChild("towers", towers) || !towers) {
+        Engine::log("(EE) Tower upgrade tree: no \"towers\" element; no tower can be built");
         return;
+    }
     float sellCoefficient = 1.0f;
     float repairCoefficient = 1.0f;
     Engine::stringToFloat(sellCoefficient, towers->getAttribute("sell_coefficient"));

@@ -301,6 +301,7 @@ TEST_F(TowersHierarchyTest, MissingOrEmptyFilesLeaveNoRoots)
     EXPECT_EQ(survival.getRoot(0), nullptr);
     EXPECT_EQ(survival.getHeroTowerPrice(0), 0);
     survival.loadSublevels();
+    EXPECT_TRUE(logged("(EE) Tower upgrade tree: no \"towers\" element"));
 
     static const char noTowers[] = "<root><other/></root>";
     Engine::cXML document(noTowers, sizeof noTowers - 1);
