@@ -1,29 +1,29 @@
 #include "cTowersHierarchy.h"
 
 #include "converters.h"
-#include "cProfile.h"
+#include "cGameState.h"
 #include "iResourceManager.h"
 #include "iXML.h"
 #include "log.h"
+#include "profileKeys.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 cTowersHierarchy* g_towersHierarchy = nullptr;
 
 namespace {
 
-// The player's sublevel of the kind's n-th node, -1 when never bought.
+// The player's sublevel of the kind's n-th node, -1 when never bought (or
+// when there is no player).
 int readPurchasedSublevels(int kind, int n)
 {
-    char key[100];
-    std::snprintf(key, sizeof key, "tower_%d_level_%d_max_sublevel", kind, n);
-    if (!Engine::cProfile::hasValue<int32_t>(key))
+    const cGameState* state = cGameState::getInstance();
+    if (!state)
         return -1;
-    return Engine::cProfile::getValue<int32_t>(key);
+    return state->getInt(formatProfileKey2(KEY_TOWER_MAX_SUBLEVEL, kind, n), -1);
 }
 
 } // namespace

@@ -37,7 +37,8 @@ public:
     int getHeroTowerPrice(int kind) const;
     float getHeroTowerPriceCoefficient() const { return m_heroTowerPriceCoefficient; }
 
-    // Every node's purchased sublevels from the current player's progress:
+    // Every node's purchased sublevels from the game state (the player's
+    // progress; none counts as a player who never bought anything):
     // the key of (kind, n) with n counting the kind's nodes in preorder (the
     // node, its branch 0's subtree, its branch 1's subtree). A root never
     // bought counts as 1, any other node as -1.

@@ -2,6 +2,8 @@
 
 #include "game/cArray.h"
 #include "cProfile.h"
+#include "game/cGameState.h"
+#include "game/profileKeys.h"
 #include "cResourceManager.h"
 #include "game/cTowersHierarchy.h"
 #include "cXML.h"
@@ -98,14 +100,17 @@ protected:
         m_previousSink = Engine::setLogSink([this](std::string_view, std::string_view line) {
             m_log.emplace_back(line);
         });
-        Engine::cProfile::clearValues<int32_t>();
+        Engine::cProfile::clearProperties();
         m_files.files["game/towers_hierarchy.xml"] = bytes(kTree);
         m_resources = std::make_unique<Engine::cResourceManager>();
+        m_state = std::make_unique<cGameState>();
     }
     void TearDown() override
     {
+        m_state.reset();
         m_resources.reset();
-        Engine::cProfile::clearValues<int32_t>();
+        Engine::cProfile::setDefaultsCallback(nullptr);
+        Engine::cProfile::clearProperties();
         Engine::setLogSink(m_previousSink);
     }
     static std::vector<uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -116,14 +121,14 @@ protected:
                 return true;
         return false;
     }
-    static void buy(int kind, int node, int sublevels)
+    void buy(int kind, int node, int sublevels)
     {
-        Engine::cProfile::setValue<int32_t>(
-            "tower_" + std::to_string(kind) + "_level_" + std::to_string(node) + "_max_sublevel", sublevels);
+        m_state->setInt(formatProfileKey2(KEY_TOWER_MAX_SUBLEVEL, kind, node), sublevels);
     }
 
     testsupport::cMemoryFileManager m_files;
     std::unique_ptr<Engine::cResourceManager> m_resources;
+    std::unique_ptr<cGameState> m_state;
     std::vector<std::string> m_log;
     Engine::LogSink m_previousSink;
 };
@@ -254,7 +259,7 @@ TEST_F(TowersHierarchyTest, FreshPlayerHasOnlyTheRootsFirstLevel)
     EXPECT_EQ(gun->getChild(1)->getPurchasedSublevels(), -1);
     EXPECT_FALSE(gun->hasNextLevel(0)) << "level 1 is not bought";
     EXPECT_FALSE(gun->hasNextLevel(2)) << "both branches are locked";
-    EXPECT_FALSE(Engine::cProfile::hasValue<int32_t>("tower_0_level_1_max_sublevel"))
+    EXPECT_FALSE(Engine::cProfile::hasValue<int32_t>(formatProfileKey2(KEY_TOWER_MAX_SUBLEVEL, 0, 1)))
         << "reading writes nothing into the profile";
 }
 
@@ -292,6 +297,16 @@ TEST_F(TowersHierarchyTest, BoughtSublevelsFollowPreorder)
     EXPECT_EQ(gun->getChild(1)->getPurchasedSublevels(), -1);
     tree.loadSublevels();
     EXPECT_EQ(gun->getChild(1)->getPurchasedSublevels(), 1);
+}
+
+TEST_F(TowersHierarchyTest, WithoutAGameStateNothingIsBought)
+{
+    cTowersHierarchy tree(false);
+    buy(0, 1, 3);
+    m_state.reset();
+    tree.loadSublevels();
+    EXPECT_EQ(tree.getRoot(0)->getPurchasedSublevels(), 1);
+    EXPECT_EQ(tree.getRoot(0)->getChild(0)->getPurchasedSublevels(), -1);
 }
 
 TEST_F(TowersHierarchyTest, MissingOrEmptyFilesLeaveNoRoots)
