@@ -5,6 +5,7 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cHeroTowerProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cPath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cPerks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cPriceTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cSuppliesControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowersHierarchy.cpp

@@ -7,6 +7,7 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/geometryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/heroTowerPropertiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pathTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/perksTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/profileKeysTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedDataTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedTowersTest.cpp
