@@ -1,0 +1,72 @@
+// The shipped particle data: every effect of both catalogues loads through
+// the real readers, finds its sprites in the atlas and plays.
+#include "particleFixtures.h"
+
+#include "particleSprites.h"
+#include "system/cDirectRenderHost.h"
+#include "system/cExplodingManager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace particletest;
+
+namespace {
+
+void loadFolder(testsupport::cMemoryFileManager& files, const std::string& folder)
+{
+    const std::filesystem::path root = std::filesystem::path(QM_SOURCE_DIR) / "data";
+    for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+        if (entry.path().extension() == ".atlas")
+            continue; // made at build time; the test makes its own below
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.files[folder + "/" + entry.path().filename().string()] =
+            std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+}
+
+TEST(ParticleData, EveryCatalogueEffectLoadsAndPlays)
+{
+    testsupport::cMemoryFileManager files;
+    loadFolder(files, "particles");
+    loadFolder(files, "particlesSimplified");
+    files.files["particles/particles.atlas"] = particlesprites::makeAtlas();
+
+    for (int level : {2, 0}) {
+        SCOPED_TRACE(level);
+        platform::cRecordingDevice device;
+        cDirectRenderHost host(device);
+        cLogLines log;
+        sParticleSetup setup;
+        setup.device = &device;
+        setup.host = &host;
+        setup.performanceLevel = level;
+        cExplodingManager manager(setup);
+        ASSERT_GT(manager.getCatalogueSize(), 30u);
+        std::vector<std::unique_ptr<cEmitter>> owned;
+        for (const std::string& name : manager.getEffectNames()) {
+            SCOPED_TRACE(name);
+            owned.emplace_back(manager.spawnExternal(name.c_str(), nullptr, true));
+            ASSERT_NE(owned.back(), nullptr);
+            ASSERT_NE(manager.spawn(name.c_str(), nullptr, true), nullptr);
+        }
+        int most = 0;
+        for (int i = 0; i < 90; ++i) {
+            manager.update(1.0f / 30);
+            most = std::max(most, manager.getParticleTotal());
+        }
+        EXPECT_GT(most, 500);
+        EXPECT_LT(most, 20000);
+        device.clearCalls();
+        manager.drawAll();
+        for (auto& e : owned)
+            e->draw(-1);
+        manager.flushKit();
+        EXPECT_GT(device.count("drawIndexed"), 5u);
+        for (const auto& line : log.lines)
+            ADD_FAILURE() << line;
+    }
+}
+
+} // namespace
