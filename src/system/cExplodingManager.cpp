@@ -140,11 +140,12 @@ void cExplodingManager::loadCatalogue(int performanceLevel)
     }
     Engine::stringToInt(m_maxParticles, root->getAttribute("max_particles"));
 
-    for (const auto& [tag, child] : root->getChildrenMap()) {
+    for (const auto& tagAndChild : root->getChildrenMap()) {
+        const Engine::iXML* child = tagAndChild.second.get();
         auto entry = std::make_unique<sParticlePrototype>();
         entry->m_name = firstWord(child->getAttribute("name"));
         entry->m_filename = firstWord(child->getAttribute("filename"));
-        auto text = [&child](const char* key) -> const std::wstring& { return child->getAttribute(key); };
+        auto text = [child](const char* key) -> const std::wstring& { return child->getAttribute(key); };
         if (!text("position").empty())
             Engine::stringToVector2(entry->m_position, text("position"));
         if (!text("offset").empty())
