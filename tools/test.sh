@@ -25,10 +25,17 @@ xvfb-run -a -s "$SCREEN" "${CTEST[@]}" -LE display || status=1
 # unloaded before LeakSanitizer looks, so the suppressions cannot name it and
 # some machines report a leak. Preloaded, it stays loaded to the end: only
 # for the display tests, and only when it is there.
+# The vendor libraries that libglvnd opens and closes again hold such
+# allocations too: they are kept loaded the same way.
 DRIVER=$(ls /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so /usr/lib64/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
 DISPLAY_ENV=()
 if [[ -n $DRIVER ]]; then
-  DISPLAY_ENV=(env "LD_PRELOAD=$DRIVER" "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0")
+  PRELOAD=$DRIVER
+  for lib in libGLX_mesa.so.0 libEGL_mesa.so.0; do
+    found=$(ls "$(dirname "$(dirname "$DRIVER")")/$lib" 2>/dev/null || true)
+    [[ -n $found ]] && PRELOAD="$PRELOAD:$found"
+  done
+  DISPLAY_ENV=(env "LD_PRELOAD=$PRELOAD" "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0")
 else
   echo "test: no swrast_dri.so found; display tests run without it preloaded" >&2
 fi
