@@ -2,6 +2,9 @@
 
 #include "cApp.h"
 #include "gfxRenderer.h"
+#include "gfxSprite.h"
+#include "iXML.h"
+#include "layoutDocuments.h"
 #include "shellDrawing.h"
 
 namespace {
@@ -25,6 +28,36 @@ const char* hint(int mode)
 } // namespace
 
 cPlaceholderScreen::cPlaceholderScreen(int mode, float autoFinish) : m_mode(mode), m_autoFinish(autoFinish) {}
+
+cPlaceholderScreen::~cPlaceholderScreen() = default;
+
+void cPlaceholderScreen::prepare()
+{
+    m_time = 0;
+    m_pressed = false;
+    if (m_mode == APP_MODE_SPLASH && !m_picture)
+        loadPicture();
+}
+
+void cPlaceholderScreen::loadPicture()
+{
+    Engine::iXML* layout = acquireLayout("splash/splash.xml");
+    Engine::XMLNodeList images;
+    if (layout && layout->getChildren("image", images) > 0)
+        m_picture = std::make_unique<gfxSprite>(images.back());
+    releaseLayout(&layout);
+}
+
+bool cPlaceholderScreen::drawPicture()
+{
+    if (!m_picture || !m_picture->hasTexture() || m_picture->getWidth() == 0)
+        return false;
+    const float w = float(gfxRenderer::s_screenWidth), h = float(gfxRenderer::s_screenHeight);
+    drawFilledRect(0, 0, w, h, kParchment);
+    m_picture->drawAt((w - float(m_picture->getWidth())) * 0.5f, (h - float(m_picture->getHeight())) * 0.5f - 20.0f);
+    drawCentredText(w * 0.5f, h - 40.0f, hint(m_mode));
+    return true;
+}
 
 bool cPlaceholderScreen::clicked()
 {
@@ -59,6 +92,8 @@ int cPlaceholderScreen::update(float dt)
 
 void cPlaceholderScreen::draw()
 {
+    if (drawPicture())
+        return;
     const float w = float(gfxRenderer::s_screenWidth), h = float(gfxRenderer::s_screenHeight);
     const bool overlay = m_mode == APP_MODE_SHOP || m_mode == APP_MODE_OPTIONS;
     float x = 0, y = 0, bw = w, bh = h;

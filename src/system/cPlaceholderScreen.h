@@ -2,11 +2,15 @@
 
 #include "appScreens.h"
 
+#include <memory>
 #include <string>
+
+class gfxSprite;
 
 // The stand-in for a screen mode whose screen is not built yet: a plain page
 // that names the screen and how to leave it. It loads at once.
-//   splash        finishes after `autoFinish` seconds (or a click)
+//   splash        shows the title card; finishes after `autoFinish`
+//                 seconds (or a click)
 //   main menu     a click plays
 //   selection     a click starts a mission
 //   shop, options a click or the back request closes
@@ -15,12 +19,9 @@
 class cPlaceholderScreen : public iAppScreen {
 public:
     cPlaceholderScreen(int mode, float autoFinish);
+    ~cPlaceholderScreen() override;
 
-    void prepare() override
-    {
-        m_time = 0;
-        m_pressed = false;
-    }
+    void prepare() override;
     bool loadStep() override { return true; }
     void unload() override {}
     int update(float dt) override;
@@ -30,9 +31,13 @@ public:
 
 private:
     bool clicked();
+    void loadPicture();
+    bool drawPicture();
 
     int m_mode;
     float m_autoFinish;
     float m_time = 0;
     bool m_pressed = false;
+    // The splash stand-in shows the game's title card from the splash layout.
+    std::unique_ptr<gfxSprite> m_picture;
 };
