@@ -1,6 +1,6 @@
 #include "gfxDeveloperMode.h"
 
-#include "developerFont.h"
+#include "debugFont.h"
 #include "gfxRenderer.h"
 
 #include "cTexture.h"
@@ -25,7 +25,7 @@ std::vector<uint8_t> fontBitmap()
         const int k = c - 33;
         const int cellX = cw * (k % perRow), cellY = ch * (k / perRow);
         for (int row = 0; row < 7; ++row) {
-            const uint8_t bits = developerGlyphRow(c, row);
+            const uint8_t bits = Engine::debugGlyphRow(char32_t(c), row);
             for (int col = 0; col < 5; ++col) {
                 if (!(bits & (1u << (4 - col))))
                     continue;

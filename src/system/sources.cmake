@@ -4,7 +4,6 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cApp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cExitQuestion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cPlaceholderScreen.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/developerFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxAnimation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxDeveloperMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxObject.cpp
