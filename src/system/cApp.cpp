@@ -17,8 +17,17 @@
 //   at shutdown reaches an object already gone.
 #include "cApp.h"
 
+#include "cExplodingManager.h"
+#include "gfxParticleHost.h"
 #include "gfxRenderer.h"
+#include "game/cGameConfig.h"
+#include "game/cGameState.h"
+#include "game/cPerks.h"
+#include "game/cPriceTable.h"
+#include "game/cSuppliesControl.h"
 #include "game/cTowersHierarchy.h"
+#include "game/gameDocument.h"
+#include "renderSettings.h"
 #include "layoutDocuments.h"
 #include "screenFade.h"
 
@@ -77,6 +86,11 @@ struct sShell {
     std::list<iAppListener*> listeners;
     std::array<std::unique_ptr<iAppScreen>, APP_MODE_COUNT> screens;
     std::unique_ptr<Engine::cImageLoader> imageLoader;
+    std::unique_ptr<cGameState> gameState;
+    std::unique_ptr<cSuppliesControl> supplies;
+    std::unique_ptr<cPriceTable> prices;
+    std::unique_ptr<cPerks> perks;
+    gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
     cApp::tDialogFactory dialogFactory = &createExitConfirmation;
@@ -135,6 +149,34 @@ void confirmExit()
     if (!url.empty())
         shell().urlOpener(url);
     Engine::quit();
+}
+
+// Particles queued by the kit are drawn before the next quad of the game,
+// so the picture keeps the order things were issued in.
+void flushParticles()
+{
+    if (g_explodingManager)
+        g_explodingManager->flushKit();
+}
+
+void createExplodingManager()
+{
+    sParticleSetup setup;
+    if (gfxRenderer::hasInstance())
+        setup.device = gfxRenderer::getInstance()->getDevice();
+    setup.host = &shell().particleHost;
+    setup.performanceLevel = s_performanceLevel;
+    setup.speedUpFactor = [] {
+        const cGameState* state = cGameState::getInstance();
+        return state && state->m_speedUp ? state->m_speedFactor : 1;
+    };
+    g_explodingManager = new cExplodingManager(setup);
+}
+
+void saveGameState()
+{
+    if (cGameState* state = cGameState::getInstance())
+        state->save();
 }
 
 void drawScreen(int mode)
@@ -260,7 +302,9 @@ void cApp::initRenderer()
         width = graphics->getWidth();
         height = graphics->getHeight();
     }
-    gfxRenderer::getInstance()->init(5000, width, height);
+    gfxRenderer* renderer = gfxRenderer::getInstance();
+    renderer->init(5000, width, height);
+    renderer->setForeignFlush(&flushParticles);
     Engine::log("Screen size %d x %d", width, height);
 }
 
@@ -272,8 +316,32 @@ void cApp::resetRenderer()
 
 void cApp::createGameSingletons()
 {
-    // The game's sound table, perks, tool tips and particle manager are made
-    // here, once, as the game provides them.
+    sShell& s = shell();
+    if (!s.perks && !cPerks::getInstance())
+        s.perks = std::make_unique<cPerks>();
+    if (!g_explodingManager)
+        createExplodingManager();
+}
+
+void cApp::resetExplodingManager()
+{
+    if (g_explodingManager) {
+        g_explodingManager->clear();
+        delete g_explodingManager;
+        g_explodingManager = nullptr;
+    }
+    createExplodingManager();
+}
+
+void cApp::createGameState()
+{
+    sShell& s = shell();
+    if (cGameState::getInstance())
+        return;
+    s.gameState = std::make_unique<cGameState>();
+    if (!s.gameState->isFirstLaunch())
+        s.gameState->load();
+    s.gameState->save();
 }
 
 void cApp::createScreens()
@@ -301,10 +369,19 @@ void cApp::createScreens()
             achievements->load(notifications);
     releaseLayout(&notifications);
 
+    createGameState();
+    if (!cSuppliesControl::getInstance())
+        s.supplies = std::make_unique<cSuppliesControl>();
+    if (!cPriceTable::getInstance())
+        s.prices = std::make_unique<cPriceTable>();
+
     // Splash, main menu, selection, mission, shop, options; the comics are
     // made each time their mode is entered.
     for (int mode = APP_MODE_SPLASH; mode <= APP_MODE_OPTIONS; ++mode)
         s.screens[size_t(mode)] = s.screenFactory(mode);
+    // The splash asks for these while it shows; made here too so that a
+    // splash without pictures never leaves the game without them.
+    createGameSingletons();
     setMode(APP_MODE_SPLASH, true);
 }
 
@@ -349,10 +426,10 @@ void cApp::purgeMode(int mode)
         screen->unload();
     if (mode == APP_MODE_SPLASH || mode == APP_MODE_COMICS)
         screen.reset();
-    // The particle manager is made again for the new quality level here
-    // once the game has one.
-    if (mode == APP_MODE_MAIN_MENU && s_particleRebuildRequest)
+    if (mode == APP_MODE_MAIN_MENU && s_particleRebuildRequest) {
         s_particleRebuildRequest = false;
+        resetExplodingManager();
+    }
 }
 
 void cApp::updateState()
@@ -369,10 +446,10 @@ void cApp::updateState()
         iAppScreen* screen = isValidMode(s_mode) ? s.screens[size_t(s_mode)].get() : nullptr;
         const bool done = screen ? screen->loadStep() : true;
         if (done && s_mode == APP_MODE_SELECTION) {
-            // The upgrade tree of the mode the player is about to choose from;
-            // the survival flag joins with the game state.
+            // The upgrade tree of the mode the player is about to choose from.
+            const cGameState* state = cGameState::getInstance();
             delete g_towersHierarchy;
-            g_towersHierarchy = new cTowersHierarchy(false);
+            g_towersHierarchy = new cTowersHierarchy(state && state->isSurvivalMode());
         }
         if (done) {
             Engine::log(" --- Requested resources has been loaded.");
@@ -487,6 +564,7 @@ void cApp::onPause(bool paused)
         s.pointers.clear();
         if (s_mode == APP_MODE_MISSION && s.screens[APP_MODE_MISSION])
             s.screens[APP_MODE_MISSION]->onPause(true);
+        saveGameState();
     }
     Engine::log(" --- Game %spaused.", paused ? "" : "un");
 }
@@ -494,9 +572,18 @@ void cApp::onPause(bool paused)
 void cApp::onReloadProfile()
 {
     Engine::log("onReloadProfile");
+    sShell& s = shell();
     const bool backup = s_backupEnabled;
     s_backupEnabled = false;
-    // The game state and its profile are made again here once the game has them.
+    // The player switched: the old player's profile must not be written over
+    // the new one's files on its way out.
+    s.gameState.reset();
+    if (Engine::cProfile* profile = Engine::cProfile::getInstance()) {
+        profile->setSaveLocked(true);
+        cGameState::deleteProfile();
+    }
+    s.gameState = std::make_unique<cGameState>();
+    s.gameState->load();
     s_backupEnabled = backup;
 }
 
@@ -559,6 +646,7 @@ bool cApp::shutdown()
     s.firstFrameTime = -1.0;
     if (iAppScreen* mission = s.screens[APP_MODE_MISSION].get())
         mission->beforePurge();
+    saveGameState();
     if (s.state != STATE_START)
         purgeMode(s_mode);
 
@@ -567,9 +655,16 @@ bool cApp::shutdown()
                      APP_MODE_MAIN_MENU, APP_MODE_COMICS})
         s.screens[size_t(mode)].reset();
 
+    s.perks.reset();
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
+    s.gameState.reset();
+    s.prices.reset();
+    s.supplies.reset();
     playMusic(nullptr);
+    delete g_explodingManager;
+    g_explodingManager = nullptr;
+    cGameState::deleteProfile();
     resetScreenFade();
     gfxRenderer::destroyInstance();
     Engine::cScavenger::setNowFreeing(true);
@@ -691,12 +786,48 @@ void cApp::releaseResource(Engine::iXML** node)
 
 bool cApp::hasBoughtStars()
 {
-    return false;
+    const cGameState* state = cGameState::getInstance();
+    return state && state->getInt("buy_stars_count", 0) > 0;
 }
 
 std::string cApp::getBackupSummary()
 {
-    return {};
+    const cGameState* state = cGameState::getInstance();
+    const cGameConfig* config = cGameConfig::getInstance();
+    if (!state)
+        return {};
+    int64_t total = 0;
+    readGameDocument("game/worlds.xml", [&](Engine::iXML& root) {
+        Engine::iXML* worlds = nullptr;
+        if (!root.getChild("worlds", worlds) || !worlds || !config)
+            return;
+        const int count = std::min(config->getWorldCount(), worlds->getChildCount());
+        for (int i = 0; i < count; ++i) {
+            const int number = config->getWorldNumber(i);
+            std::string path;
+            for (int k = 0; k < worlds->getChildCount(); ++k) {
+                Engine::iXML* world = nullptr;
+                uint32_t worldNumber = 0;
+                if (!worlds->getChildAt(k, world) || !world || world->getAttribute("world_number").empty())
+                    continue;
+                if (Engine::stringToUInt(worldNumber, world->getAttribute("world_number")) == uint32_t(number)) {
+                    Engine::stringToNarrow(path, world->getAttribute("path"));
+                    break;
+                }
+            }
+            if (path.empty())
+                continue;
+            readGameDocument(path, [&](Engine::iXML& level) {
+                for (int mission = 0; mission < level.getChildCount(); ++mission) {
+                    char key[64];
+                    std::snprintf(key, sizeof key, "world_%d_mission_%d_score", number, mission);
+                    total += state->getInt(key, 0);
+                }
+            });
+        }
+    });
+    return "Missions: " + std::to_string(state->getInt("finish_missions_count", 0)) +
+           ", Score: " + std::to_string(total);
 }
 
 void cApp::backupProfile(bool force)
@@ -715,7 +846,8 @@ void cApp::backupProfile(bool force)
 
 std::string cApp::getPromocode()
 {
-    return {};
+    const cGameState* state = cGameState::getInstance();
+    return state ? state->getString("promocode", "") : std::string();
 }
 
 uint32_t cApp::getCompletedAchievementsMask()

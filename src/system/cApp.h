@@ -50,7 +50,12 @@ public:
     static void purgeMode(int mode);
     static void createScreens();
     static void updateState();
+    // Perks and the particle manager, once (the splash asks while it shows).
     static void createGameSingletons();
+    // The particle manager made again for the current performance level.
+    static void resetExplodingManager();
+    // The player's game state: loaded unless this is the first launch, then saved.
+    static void createGameState();
     static void initRenderer();
     static void resetRenderer();
 

@@ -41,6 +41,9 @@ gfxRenderer* s_instance = nullptr;
 
 // 16-bit indices reach 65535: 16384 quads of four vertices.
 constexpr int kMaxQuads = 16384;
+// Cache values no caller ever sets: the next call sets the device again.
+constexpr int kUnknownBlend = -1000;
+constexpr uint32_t kUnknownVertexFormat = ~0u;
 
 BlendFactor toBlendFactor(int d3dBlend, BlendFactor fallback)
 {
@@ -136,6 +139,7 @@ void gfxRenderer::attachDevice()
 void gfxRenderer::applyFixedState()
 {
     m_cachedTexture[0] = m_cachedTexture[1] = nullptr;
+    m_textureKnown[0] = m_textureKnown[1] = true;
     m_device->setTexture(0, nullptr);
     m_device->setTexture(1, nullptr);
     m_device->setRenderState(RenderState::Lighting, 0);
@@ -316,12 +320,20 @@ void gfxRenderer::setClipRect(const Engine::Rect* rect)
 void gfxRenderer::setTexture(Engine::cTexture* texture, int stage)
 {
     stage = stage == 0 ? 0 : 1;
-    if (m_cacheValid && m_cachedTexture[stage] == texture)
+    if (m_cacheValid && m_textureKnown[stage] && m_cachedTexture[stage] == texture)
         return;
     ++m_textureChanges;
     m_cachedTexture[stage] = texture;
+    m_textureKnown[stage] = true;
     if (m_device)
         m_device->setTexture(unsigned(stage), texture ? texture->getDeviceTexture() : nullptr);
+}
+
+void gfxRenderer::forgetDeviceStates()
+{
+    m_textureKnown[0] = m_textureKnown[1] = false;
+    m_cachedSrcBlend = m_cachedDstBlend = kUnknownBlend;
+    m_lastVertexFormat = kUnknownVertexFormat;
 }
 
 void gfxRenderer::setBlendFunc(int source, int destination)

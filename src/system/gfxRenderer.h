@@ -62,6 +62,9 @@ public:
     // Filtering is always linear; the flag only separates batches.
     void setFilter(bool enable, int stage = 0);
     void setVertexFormat(uint32_t layout) { m_vertexFormat = layout; }
+    // Another drawer (the particle adapter) set texture, blend pair or vertex
+    // layout straight on the device: the next batch sets its own again.
+    void forgetDeviceStates();
     // Flushes whatever another drawer (the particle kit) holds pending; called
     // before each quad and before a projection change so the picture keeps
     // the order things were issued in.
@@ -99,6 +102,7 @@ private:
     void applyFixedState();
 
     Engine::cTexture* m_cachedTexture[2] = {nullptr, nullptr};
+    bool m_textureKnown[2] = {true, true};
     int m_cachedSrcBlend = -1, m_cachedDstBlend = -1;
     uint32_t m_vertexFormat = 0;
     uint32_t m_lastVertexFormat = 0;

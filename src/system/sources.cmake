@@ -7,6 +7,7 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gfxAnimation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxDeveloperMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gfxParticleHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxSprite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxTextureRef.cpp

@@ -8,7 +8,12 @@
 #include "system/gfxRenderer.h"
 #include "system/layoutDocuments.h"
 #include "system/screenFade.h"
+#include "game/cGameState.h"
+#include "game/cPerks.h"
+#include "game/cPriceTable.h"
+#include "game/cSuppliesControl.h"
 #include "game/cTowersHierarchy.h"
+#include "system/cExplodingManager.h"
 
 #include "cProfile.h"
 #include "iXML.h"
@@ -226,6 +231,57 @@ TEST_F(Shell, TransitionsFollowTheTable)
     EXPECT_TRUE(Engine::cProfile::getValue<bool>("comics_shown"));
     // The selection screen's loading made the upgrade tree.
     EXPECT_NE(g_towersHierarchy, nullptr);
+}
+
+// The game's singletons exist from the first update to the shutdown, the
+// services that read the player's state answer from it, and a profile
+// switch gives a new game state.
+TEST_F(Shell, GameSingletonsLiveFromTheFirstUpdateToTheShutdown)
+{
+    EXPECT_EQ(cGameState::getInstance(), nullptr);
+    EXPECT_FALSE(cApp::hasBoughtStars());
+    EXPECT_EQ(cApp::getPromocode(), "");
+    EXPECT_EQ(cApp::getBackupSummary(), "");
+    frame();
+    ASSERT_NE(cGameState::getInstance(), nullptr);
+    EXPECT_NE(cPerks::getInstance(), nullptr);
+    EXPECT_NE(cPriceTable::getInstance(), nullptr);
+    EXPECT_NE(cSuppliesControl::getInstance(), nullptr);
+    EXPECT_NE(g_explodingManager, nullptr);
+
+    cGameState* state = cGameState::getInstance();
+    EXPECT_FALSE(cApp::hasBoughtStars());
+    state->setInt("buy_stars_count", 2);
+    EXPECT_TRUE(cApp::hasBoughtStars());
+    state->setString("promocode", "INKWELL");
+    EXPECT_TRUE(cApp::hasPromocode());
+    EXPECT_EQ(cApp::getPromocode(), "INKWELL");
+    state->setInt("finish_missions_count", 3);
+    EXPECT_EQ(cApp::getBackupSummary(), "Missions: 3, Score: 0");
+
+    cApp::onReloadProfile();
+    ASSERT_NE(cGameState::getInstance(), nullptr);
+    EXPECT_TRUE(cApp::s_backupEnabled);
+
+    // The main menu's quality change rebuilds the particle manager when the
+    // menu is left.
+    settle();
+    answer(APP_MODE_SPLASH, 1);
+    frame();
+    settle();
+    ASSERT_EQ(cApp::s_mode, APP_MODE_MAIN_MENU);
+    cApp::s_particleRebuildRequest = true;
+    cApp::setMode(APP_MODE_SELECTION, true);
+    EXPECT_FALSE(cApp::s_particleRebuildRequest);
+    EXPECT_NE(g_explodingManager, nullptr);
+
+    cApp::shutdown();
+    EXPECT_EQ(cGameState::getInstance(), nullptr);
+    EXPECT_EQ(cPerks::getInstance(), nullptr);
+    EXPECT_EQ(cPriceTable::getInstance(), nullptr);
+    EXPECT_EQ(cSuppliesControl::getInstance(), nullptr);
+    EXPECT_EQ(g_explodingManager, nullptr);
+    cApp::init();
 }
 
 TEST_F(Shell, PagesAndFadesAroundTheComics)

@@ -2,6 +2,7 @@
 // the camera and the screen-change flag.
 #include "shellFixture.h"
 
+#include "system/gfxParticleHost.h"
 #include "system/gfxRenderer.h"
 
 #include "Rect.h"
@@ -205,5 +206,36 @@ TEST_F(Renderer, EveryFrameStartsFromCleared)
     renderer->beginFrame();
     EXPECT_TRUE(services.device->called("clear 5 0xff000000 1 0"));
     EXPECT_EQ(gfxRenderer::s_stencilRef, 1);
+    renderer->endFrame();
+}
+
+// Particles set texture, blend pair and vertex layout straight on the device
+// between two quads of one texture: the second quad must set them again, or
+// it would be drawn with the particles' states.
+TEST_F(Renderer, QuadsAfterParticlesSetTheirStatesAgain)
+{
+    gfxParticleHost host;
+    renderer->beginFrame();
+    const sGfxQuad first = quadAt(0, 0, a.get());
+    renderer->drawQuad(&first);
+    host.flush();
+    host.setTexture(b->getDeviceTexture(), 0);
+    host.setBlendFunc(platform::BlendFactor::One, platform::BlendFactor::One);
+    host.setVertexFormat(platform::vertex::kSprite + 1);
+    services.device->clearCalls();
+    const sGfxQuad second = quadAt(20, 0, a.get());
+    renderer->drawQuad(&second);
+    renderer->flush();
+    const std::vector<std::string>& calls = services.device->calls;
+    const auto drawn = std::find_if(calls.begin(), calls.end(),
+                                    [](const std::string& l) { return l.rfind("drawIndexedUP", 0) == 0; });
+    ASSERT_NE(drawn, calls.end());
+    const auto before = [&](const std::string& prefix) {
+        return std::count_if(calls.begin(), drawn, [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(before("texture 0 set"), 1);
+    EXPECT_EQ(before("state SrcBlend"), 1);
+    EXPECT_EQ(before("state DestBlend"), 1);
+    EXPECT_EQ(before("layout"), 1);
     renderer->endFrame();
 }
