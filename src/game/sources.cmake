@@ -1,6 +1,8 @@
 # Gameplay: list(APPEND QM_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/...)
 list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cGameConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cGameSound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cGameSoundManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGameState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cHeroTowerProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNode.cpp

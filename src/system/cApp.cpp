@@ -21,6 +21,7 @@
 #include "gfxParticleHost.h"
 #include "gfxRenderer.h"
 #include "game/cGameConfig.h"
+#include "game/cGameSoundManager.h"
 #include "game/cGameState.h"
 #include "game/cPerks.h"
 #include "game/cPriceTable.h"
@@ -317,6 +318,8 @@ void cApp::resetRenderer()
 void cApp::createGameSingletons()
 {
     sShell& s = shell();
+    if (!g_gameSoundManager)
+        g_gameSoundManager = new cGameSoundManager();
     if (!s.perks && !cPerks::getInstance())
         s.perks = std::make_unique<cPerks>();
     if (!g_explodingManager)
@@ -499,6 +502,8 @@ void cApp::update(float dt)
     }
 
     if (s.state == STATE_RUNNING && isValidMode(s_mode)) {
+        if (g_gameSoundManager)
+            g_gameSoundManager->update(dt);
         const bool blocking = false;
         if (!blocking) {
             int result = 0;
@@ -659,6 +664,8 @@ bool cApp::shutdown()
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
     s.gameState.reset();
+    delete g_gameSoundManager;
+    g_gameSoundManager = nullptr;
     s.prices.reset();
     s.supplies.reset();
     playMusic(nullptr);

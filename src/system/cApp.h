@@ -50,7 +50,7 @@ public:
     static void purgeMode(int mode);
     static void createScreens();
     static void updateState();
-    // Perks and the particle manager, once (the splash asks while it shows).
+    // The game sound manager, perks and the particle manager, once (the splash asks while it shows).
     static void createGameSingletons();
     // The particle manager made again for the current performance level.
     static void resetExplodingManager();

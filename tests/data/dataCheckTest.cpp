@@ -41,7 +41,7 @@ const char* const kNamedFiles[] = {
     "atlases.xml",              "textures.xml",              "common/messagebox.xml",
     "common/notifications.xml", "common/tooltip.xml",        "common/fadeeffect.xml",
     "common/messages.xml",      "splash/splash.xml",         "progressbar/progressbar.xml",
-    "mainmenu/confirmation_exit.xml",
+    "mainmenu/confirmation_exit.xml", "game/soundmanager.xml",
 };
 
 class DataCheck : public ::testing::Test {

@@ -13,3 +13,13 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/shippedTowersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersHierarchyTest.cpp
   LIBS game)
+
+# The game's named sounds on OpenAL Soft's null back end.
+qm_test(test_game_sounds
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/gameSoundTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../sound/soundFixtures.cpp
+  LIBS game PkgConfig::VORBISENC PkgConfig::VORBIS
+  LABELS sound)
+target_compile_definitions(test_game_sounds PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(test_game_sounds gamedata)

@@ -8,6 +8,7 @@
 #include "system/gfxRenderer.h"
 #include "system/layoutDocuments.h"
 #include "system/screenFade.h"
+#include "game/cGameSoundManager.h"
 #include "game/cGameState.h"
 #include "game/cPerks.h"
 #include "game/cPriceTable.h"
@@ -248,6 +249,7 @@ TEST_F(Shell, GameSingletonsLiveFromTheFirstUpdateToTheShutdown)
     EXPECT_NE(cPriceTable::getInstance(), nullptr);
     EXPECT_NE(cSuppliesControl::getInstance(), nullptr);
     EXPECT_NE(g_explodingManager, nullptr);
+    EXPECT_NE(g_gameSoundManager, nullptr);
 
     cGameState* state = cGameState::getInstance();
     EXPECT_FALSE(cApp::hasBoughtStars());
@@ -281,6 +283,7 @@ TEST_F(Shell, GameSingletonsLiveFromTheFirstUpdateToTheShutdown)
     EXPECT_EQ(cPriceTable::getInstance(), nullptr);
     EXPECT_EQ(cSuppliesControl::getInstance(), nullptr);
     EXPECT_EQ(g_explodingManager, nullptr);
+    EXPECT_EQ(g_gameSoundManager, nullptr);
     cApp::init();
 }
 
