@@ -2,6 +2,7 @@
 # state, profile keys, configuration and tables.
 qm_test(test_game
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/dissolvingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/economyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gameStateTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/geometryTest.cpp

@@ -25,6 +25,9 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 using namespace shelltest;
 
@@ -131,7 +134,8 @@ protected:
     void answer(int mode, int result) { s_scripts[size_t(mode)].nextResult = result; }
 
     cShellServices services;
-    std::string playUrl = testing::TempDir() + "shell_play.url";
+    // One file per process: the test runner runs the tests of this file side by side.
+    std::string playUrl = testing::TempDir() + "shell_play_" + std::to_string(getpid()) + ".url";
 };
 
 } // namespace
