@@ -41,6 +41,8 @@ public:
     bool isAlive() const;
     // A point to follow at every update; null stops following.
     void setPosition(const Engine::Vector2* position);
+    // The point followed, null when none.
+    const Engine::Vector2* getPosition() const { return m_follow.get(); }
     // Places the effect through its transform at once.
     void moveTo(const Engine::Vector2& position);
     // Turns the transform (radians).

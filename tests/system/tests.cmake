@@ -22,6 +22,7 @@ qm_test(test_system_particles
     ${CMAKE_CURRENT_LIST_DIR}/particleAdapterTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/particleManagerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/particleDataTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screenEffectsTest.cpp
   LIBS game particlesprites_lib)
 
 # Masked particles and clip rectangles on the OpenGL device (needs a display).
