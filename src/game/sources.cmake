@@ -15,4 +15,13 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gameDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/profileKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cBulletBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cBulletFireball.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cBulletsManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cGun.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cGunAnimated.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cTowerBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cTowerBurn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/moneyPerStarRate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sDampedOscillator.cpp
 )

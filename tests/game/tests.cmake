@@ -2,6 +2,7 @@
 # state, profile keys, configuration and tables.
 qm_test(test_game
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/bulletsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dissolvingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/economyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gameStateTest.cpp
@@ -13,6 +14,7 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/shippedDataTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedTowersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersHierarchyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/towersTest.cpp
   LIBS game)
 
 # The game's named sounds on OpenAL Soft's null back end.

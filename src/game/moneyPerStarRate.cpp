@@ -1,0 +1,3 @@
+#include "moneyPerStarRate.h"
+
+float moneyPerStarRate = 1.0f;
