@@ -42,6 +42,7 @@ const char* const kNamedFiles[] = {
     "common/notifications.xml", "common/tooltip.xml",        "common/fadeeffect.xml",
     "common/messages.xml",      "splash/splash.xml",         "progressbar/progressbar.xml",
     "mainmenu/confirmation_exit.xml", "game/soundmanager.xml",
+    "game/towers.xml",          "game/bullets.xml",
 };
 
 class DataCheck : public ::testing::Test {

@@ -12,6 +12,7 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/perksTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/profileKeysTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedDataTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shippedTowerDataTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedTowersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersHierarchyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersTest.cpp
