@@ -3,7 +3,7 @@
 #include "system/cExplodingManager.h"
 #include "cGameState.h"
 #include "cNode.h"
-#include "cTowerBurn.h"
+#include "system/cBurn.h"
 #include "cTowersHierarchy.h"
 #include "system/gfxSprite.h"
 #include "iTowerHost.h"
@@ -46,7 +46,7 @@ cTowerBase::cTowerBase(const Engine::iXML* document, int kind, const cNode* node
     : m_gameState(cGameState::getInstance()), m_host(host), m_kind(kind), m_node(node),
       m_heroProperties(kind, 0, 0, 0)
 {
-    m_burn = std::make_unique<cTowerBurn>(childOf(document, "burn"));
+    m_burn = std::make_unique<cBurn>(childOf(document, "burn"));
 
     Engine::iXML* kindNode = kind >= 0 && kind < 4 ? childOf(childOf(document, "towers"), kKindNames[kind]) : nullptr;
     Engine::iXML* definition = node && !node->getTowerName().empty() ? childOf(kindNode, node->getTowerName()) : nullptr;

@@ -16,7 +16,7 @@ class iXML;
 class cEnemyBase;
 class cGameState;
 class cNode;
-class cTowerBurn;
+class cBurn;
 class gfxSprite;
 class iTowerHost;
 
@@ -107,7 +107,7 @@ public:
     cHeroTowerProperties& getHeroProperties() { return m_heroProperties; }
     const std::vector<std::unique_ptr<cGun>>& getGuns() const { return m_guns; }
     const std::vector<cEnemyBase*>& getTargets() const { return m_targets; }
-    const cTowerBurn* getBurn() const { return m_burn.get(); }
+    const cBurn* getBurn() const { return m_burn.get(); }
 
 private:
     void applyBurnLevel();
@@ -134,7 +134,7 @@ private:
     std::unique_ptr<gfxSprite> m_head;
     std::vector<std::unique_ptr<cGun>> m_guns;
     std::vector<cEnemyBase*> m_targets;
-    std::unique_ptr<cTowerBurn> m_burn;
+    std::unique_ptr<cBurn> m_burn;
     bool m_highlight = false;
     float m_radiusSquared = kDefaultRadius * kDefaultRadius;
     bool m_shake = false;

@@ -130,6 +130,28 @@ TEST_F(ShippedTowerDataTest, EveryProjectileIsTakenAndCanArrive)
     ASSERT_NE(root, nullptr);
     cBulletsManager bullets(nullptr, nullptr);
     EXPECT_EQ(bullets.readPrototypes(*root), root->getChildCount());
+
+    // Their sounds are game sounds.
+    std::set<std::string> sounds;
+    Engine::iXML* manager = m_resources->getXML("game/soundmanager.xml");
+    Engine::iXML* list = nullptr;
+    ASSERT_TRUE(manager && manager->getChild("sounds", list) && list);
+    for (int i = 0; i < list->getChildCount(); ++i) {
+        Engine::iXML* sound = nullptr;
+        if (list->getChildAt(i, sound) && sound)
+            sounds.insert(Engine::toUtf8(sound->getAttribute("name")));
+    }
+    for (int i = 0; i < root->getChildCount(); ++i) {
+        Engine::iXML* node = nullptr;
+        std::string name;
+        ASSERT_TRUE(root->getChildAt(i, node, &name));
+        const sBulletPrototype* prototype = bullets.findPrototype(name);
+        ASSERT_NE(prototype, nullptr) << name;
+        EXPECT_TRUE(prototype->sound.empty() || sounds.count(prototype->sound)) << name << " " << prototype->sound;
+        EXPECT_TRUE(prototype->sprite) << name;
+    }
+    for (const char* sound : {"ready_to_upgrade", "explode_tower", "autorepair_tower", "ras_autorepear"})
+        EXPECT_TRUE(sounds.count(sound)) << sound;
     for (const std::string& line : m_problems)
         ADD_FAILURE() << line;
 }

@@ -7,7 +7,7 @@
 #include "game/cGameState.h"
 #include "game/cGun.h"
 #include "game/cGunAnimated.h"
-#include "game/cTowerBurn.h"
+#include "system/cBurn.h"
 #include "game/cTowersHierarchy.h"
 #include "game/moneyPerStarRate.h"
 #include "game/sDampedOscillator.h"
