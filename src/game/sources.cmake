@@ -24,3 +24,14 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/moneyPerStarRate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sDampedOscillator.cpp
 )
+
+# Enemies: units and their parts, the enemy manager and targeting.
+list(APPEND QM_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cAircraft.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cAnimParts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cCannon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cEnemyBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cEnemyManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cSmoke.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cTroopCarrier.cpp
+)

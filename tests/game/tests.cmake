@@ -5,6 +5,8 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/bulletsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dissolvingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/economyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/enemyManagerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/enemyPartsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gameStateTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/geometryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/heroTowerPropertiesTest.cpp
