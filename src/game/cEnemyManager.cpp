@@ -331,6 +331,8 @@ void cEnemyManager::update(float dt)
         if (result == cEnemyBase::STEP_DESTROYED && unit->getKind() == UNIT_PRIZE_BOX)
             takePrizeBox(*unit);
         if (result != cEnemyBase::STEP_KEEP) {
+            if (m_host)
+                m_host->onEnemyRemoved(unit);
             it = m_units.erase(it);
             continue;
         }
@@ -473,6 +475,9 @@ void cEnemyManager::silenceUnits()
 void cEnemyManager::clear()
 {
     silenceUnits();
+    if (m_host)
+        for (const auto& unit : m_units)
+            m_host->onEnemyRemoved(unit.get());
     m_units.clear();
     cEnemyBase::resetShootCounters();
 }

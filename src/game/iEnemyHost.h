@@ -76,6 +76,12 @@ public:
     virtual bool getNewPress(Vector2& /*worldPoint*/) { return false; }
     virtual void consumePress() {}
 
+    // ---- Units leaving
+    // Called just before a unit is deleted, so that nothing (projectiles, the
+    // towers' target lists) keeps its address: a later unit made at the same
+    // address is not it.
+    virtual void onEnemyRemoved(const cEnemyBase* /*unit*/) {}
+
     // ---- Drawing
     virtual void drawHealthBar(const cEnemyBase& /*unit*/) {}
 };

@@ -86,6 +86,7 @@ public:
     bool press = false;
     Vector2 pressPoint;
     int consumed = 0;
+    std::vector<const cEnemyBase*> removed;
 
     std::string getUnitsPath() override { return unitsPath; }
     cPath* findPath(int id) override
@@ -151,6 +152,7 @@ public:
         return true;
     }
     void consumePress() override { ++consumed; }
+    void onEnemyRemoved(const cEnemyBase* unit) override { removed.push_back(unit); }
 
     int count(const std::string& sound) const
     {

@@ -151,6 +151,7 @@ TEST_F(EnemyTest, DeathPaysMoneyOnceAndLeavesNoTarget)
     EXPECT_EQ(manager().findTarget(car->getPosition(), 100.0f, nullptr, nullptr), nullptr);
     step(1);
     EXPECT_FALSE(listed(car));
+    EXPECT_EQ(m_host.removed, std::vector<const cEnemyBase*>{car}) << "told before it goes";
 
     // Money is never lowered by a weak group.
     cEnemyBase* other = manager().spawn(UNIT_CAR, 0xffffffff, 0, 0);
@@ -176,6 +177,10 @@ TEST_F(EnemyTest, ReachingTheEndCostsOneLifeOnce)
     EXPECT_EQ(m_state->m_lives, 18);
     EXPECT_EQ(m_host.baseUpdates, 2);
     EXPECT_EQ(manager().getEnemyCount(), 0);
+    EXPECT_EQ(m_host.removed.size(), 2u);
+    manager().spawn(UNIT_SOLDIER, 0xffffffff, 0, 0);
+    manager().clear();
+    EXPECT_EQ(m_host.removed.size(), 3u) << "clearing tells of every unit";
 
     // Without damage: the sound, no life.
     manager().spawn(UNIT_AIRSHIP, 0xffffffff, 0, end - 1.0f);
