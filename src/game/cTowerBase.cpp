@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <climits>
 
 namespace {
 
@@ -30,6 +31,22 @@ template <class T>
 bool readValue(Engine::iFile* file, T& value)
 {
     return file->read(&value, sizeof(value)) == sizeof(value);
+}
+
+// Whole numbers shown and paid from float health and prices, held to the
+// int range (a non-number counts as 0).
+int toInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    return int(std::clamp(value, double(INT32_MIN), double(INT32_MAX)));
+}
+
+uint32_t toHeroExperience(float experience)
+{
+    if (!(experience > 0.0f))
+        return 0;
+    return uint32_t(std::min(double(experience), double(UINT32_MAX)));
 }
 
 Engine::iXML* childOf(const Engine::iXML* node, const std::string& name)
@@ -97,7 +114,7 @@ int cTowerBase::getHealthPercent() const
     // A type without health counts as destroyed, never as a division by 0.
     if (!(full > 0.0f))
         return 0;
-    return int(std::ceil(m_health * 100.0f / full));
+    return toInt(std::ceil(double(m_health) * 100.0 / double(full)));
 }
 
 void cTowerBase::applyBurnLevel()
@@ -145,8 +162,7 @@ bool cTowerBase::update(float dt, bool canShoot)
         const float earned = gun->update(dt);
         if (!canUpgrade() && earned > 0.0f && m_node) {
             m_experience = std::min(m_experience + earned, m_node->getExperience(m_level));
-            if (m_experience > float(m_heroProperties.m_experience))
-                m_heroProperties.m_experience = uint32_t(m_experience);
+            m_heroProperties.m_experience = std::max(m_heroProperties.m_experience, toHeroExperience(m_experience));
         }
     }
     if (!m_ready) {
@@ -180,7 +196,7 @@ int cTowerBase::getRepairCost() const
     const float full = getFullHealth();
     if (!(full > 0.0f) || !m_node)
         return 0;
-    return int((1.0f - m_health / full) * float(m_node->getRepairPrice(m_level)) + 0.5f);
+    return toInt((1.0 - double(m_health) / double(full)) * double(m_node->getRepairPrice(m_level)) + 0.5);
 }
 
 int cTowerBase::getSellPrice() const
@@ -188,7 +204,7 @@ int cTowerBase::getSellPrice() const
     const float full = getFullHealth();
     if (!(full > 0.0f) || !m_node)
         return 0;
-    return int(std::ceil(m_health / full * float(m_node->getSellPrice(m_level))));
+    return toInt(std::ceil(double(m_health) / double(full) * double(m_node->getSellPrice(m_level))));
 }
 
 int cTowerBase::getUpgradePrice(int branch, bool& payInStars) const
@@ -206,13 +222,13 @@ int cTowerBase::getUpgradePrice(int branch, bool& payInStars) const
     int price = priceNode ? priceNode->getPrice(index) : 0;
     const bool upgradable = canUpgrade();
     if (upgradable)
-        price += getRepairCost();
+        price = toInt(double(price) + double(getRepairCost()));
     if (!payInStars && upgradable)
         return price;
     payInStars = true;
     // A rate of 0 or less would make every upgrade free or endless.
     const float rate = moneyPerStarRate > 0.0f && std::isfinite(moneyPerStarRate) ? moneyPerStarRate : 1.0f;
-    return std::max(1, int(float(price) / rate));
+    return std::max(1, toInt(double(price) / double(rate)));
 }
 
 int cTowerBase::getMoneyUpgradePrice(int branch) const
@@ -303,8 +319,7 @@ void cTowerBase::fillExperience()
     if (!m_node)
         return;
     m_experience = m_node->getExperience(m_level);
-    if (m_experience > float(m_heroProperties.m_experience))
-        m_heroProperties.m_experience = uint32_t(m_experience);
+    m_heroProperties.m_experience = std::max(m_heroProperties.m_experience, toHeroExperience(m_experience));
 }
 
 void cTowerBase::setHeroProperties(const cHeroTowerProperties& properties)

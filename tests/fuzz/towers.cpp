@@ -86,7 +86,7 @@ public:
 };
 
 const char kTree[] = R"(<root><towers><t tower_name="t" attack_speed="4 0 1e30" attack_radius="100 100 100"
-    health="50 0 100" experience="10 20 30" price="1 2 3" slow_time="1 1 1" slow_probability="0.5 0.5 0.5"
+    health="50 1e-30 100" experience="10 20 1e30" price="1 2 2000000000" slow_time="1 1 1" slow_probability="0.5 0.5 0.5"
     defense_time="1 1 1"><u tower_name="u" health="10 10 10" attack_speed="1 1 1"/></t></towers></root>)";
 
 bool setUp()
@@ -134,8 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     bullets.createBullet(name, Vector2(50, 50), Vector2(0, 0), 1.5f);
             }
             branch.startShake(1, shake);
-            tower.setLevel(step);
+            tower.setLevel(step % 3);
         }
+        if (step == 15)
+            tower.setLevel(1);
         if (step == 20) {
             branch.copyFrom(tower);
             branch.startShake(0, shake);

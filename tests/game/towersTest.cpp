@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -230,6 +231,23 @@ TEST_F(TowersTest, ATypeWithoutHealthIsDestroyedAtOnce)
     tower->hit(5.0f, Vector2());
     EXPECT_FALSE(std::isnan(tower->getHealth()));
     EXPECT_TRUE(tower->update(kStep, true));
+}
+
+TEST_F(TowersTest, AbsurdNumbersOfATypeAreHeldToRange)
+{
+    const auto treeDocument = towertest::parse(R"(<root><towers repair_coefficient="1e9">
+        <a tower_name="gun" price="2000000000 2000000000 2000000000" health="1e-30 1e-30 1e-30"
+           experience="1e30 1e30 1e30"/></towers></root>)");
+    cTowersHierarchy tree(treeDocument.get());
+    auto tower = make(0, Vector2(), tree.getRoot(0));
+    EXPECT_EQ(tower->getHealthPercent(), 100);
+    tower->hit(1.0f, Vector2());
+    EXPECT_EQ(tower->getHealthPercent(), INT_MIN);
+    EXPECT_EQ(tower->getRepairCost(), INT_MAX);
+    tower->fillExperience();
+    EXPECT_EQ(tower->getHeroProperties().m_experience, UINT32_MAX);
+    bool stars = false;
+    EXPECT_GE(tower->getUpgradePrice(0, stars), 1);
 }
 
 TEST_F(TowersTest, ExperienceGrowsWithShotsUpToTheLevelsThreshold)
