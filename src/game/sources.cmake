@@ -21,6 +21,7 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cGun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGunAnimated.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cTowerHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/moneyPerStarRate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sDampedOscillator.cpp
 )

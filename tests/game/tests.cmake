@@ -2,6 +2,7 @@
 # state, profile keys, configuration and tables.
 qm_test(test_game
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/battleTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bulletsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dissolvingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/economyTest.cpp
