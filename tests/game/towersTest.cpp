@@ -436,6 +436,27 @@ TEST_F(TowersTest, ABranchTakesOverTheTowerItReplaces)
     EXPECT_FLOAT_EQ(branch->getGuns()[0]->getAngle(), old->getGuns()[0]->getAngle());
 }
 
+TEST_F(TowersTest, AHeroTowerFollowsItsRecordedPath)
+{
+    cTowersHierarchy* previous = g_towersHierarchy;
+    g_towersHierarchy = m_tree.get();
+    auto tower = make(0);
+    cHeroTowerProperties properties(0, 150, 1, 2);
+    properties.setDigit(0, 0);
+    tower->setHeroProperties(properties);
+    EXPECT_FLOAT_EQ(tower->getExperience(), 150.0f);
+    tower->followHeroPath();
+    EXPECT_EQ(tower->getNode(), m_tree->getRoot(0)->getChild(0));
+    EXPECT_EQ(tower->getLevel(), 2);
+    // A record naming a branch the tree lacks stops at the last type there is.
+    properties.m_branchDepth = 2;
+    properties.setDigit(1, 1);
+    tower->setHeroProperties(properties);
+    tower->followHeroPath();
+    EXPECT_EQ(tower->getNode(), m_tree->getRoot(0)->getChild(0));
+    g_towersHierarchy = previous;
+}
+
 TEST_F(TowersTest, ALoadedTowerFiresAtItsLevelsRateAndKeepsItsHealth)
 {
     auto tower = make(0, Vector2(12, 34));
