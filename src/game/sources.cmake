@@ -24,6 +24,12 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cTowerHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/moneyPerStarRate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sDampedOscillator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cMissionManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cSurvivalWaveGenerator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cWave.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cWorld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/levelFile.cpp
 )
 
 # Enemies: units and their parts, the enemy manager and targeting.

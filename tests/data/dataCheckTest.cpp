@@ -42,7 +42,9 @@ const char* const kNamedFiles[] = {
     "common/notifications.xml", "common/tooltip.xml",        "common/fadeeffect.xml",
     "common/messages.xml",      "splash/splash.xml",         "progressbar/progressbar.xml",
     "mainmenu/confirmation_exit.xml", "game/soundmanager.xml",
-    "game/towers.xml",          "game/bullets.xml",
+    "game/towers.xml",          "game/bullets.xml",         "game/worlds.xml",
+    "game/survival_mode_params.xml", "game/levels/world_0.xml", "game/levels/world_1.xml",
+    "game/levels/world_2.xml",  "game/levels/world_3.xml",  "game/levels/world_300.xml",
 };
 
 class DataCheck : public ::testing::Test {

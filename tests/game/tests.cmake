@@ -15,10 +15,13 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/perksTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/profileKeysTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedDataTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shippedLevelsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedTowerDataTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedTowersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersHierarchyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/waveTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/worldTest.cpp
   LIBS game)
 
 # The game's named sounds on OpenAL Soft's null back end.
