@@ -1,8 +1,10 @@
 #include "cBox.h"
 
 #include "cGameState.h"
+#include "gameDocument.h"
 #include "levelFile.h"
 
+#include "system/cBurn.h"
 #include "system/gfxAnimation.h"
 #include "iXML.h"
 
@@ -18,7 +20,16 @@ bool livesLeft()
 
 } // namespace
 
-cBox::cBox() = default;
+cBox::cBox()
+{
+    readGameDocument("game/game.xml", [this](Engine::iXML& root) {
+        Engine::iXML* stages = nullptr;
+        if (root.getChild("burn_box", stages) && stages)
+            m_burn = std::make_unique<cBurn>(stages);
+    });
+    if (!m_burn)
+        m_burn = std::make_unique<cBurn>();
+}
 cBox::~cBox() = default;
 
 void cBox::load(const Engine::iXML& background, const Vector2& offset)
@@ -51,23 +62,12 @@ void cBox::load(const Engine::iXML& background, const Vector2& offset)
     }
     m_overlay = std::make_unique<gfxSprite>(base, "overlay");
     m_overlay->setPosition(*m_overlay->getPosition() + offset);
-    if (m_burn) {
+    {
         const Vector2 centre = *m_overlay->getPosition() +
                                Vector2(float(m_overlay->getWidth()) * 0.5f, float(m_overlay->getHeight()) * 0.5f);
         m_burn->setPosition(centre);
         m_burn->setLevel(1.0f);
     }
-}
-
-void cBox::setBurnEffect(std::unique_ptr<iBurnEffect> burn)
-{
-    m_burn = std::move(burn);
-    if (m_burn && m_overlay) {
-        m_burn->setPosition(*m_overlay->getPosition() +
-                            Vector2(float(m_overlay->getWidth()) * 0.5f, float(m_overlay->getHeight()) * 0.5f));
-    }
-    if (m_burn)
-        m_burn->setLevel(m_level);
 }
 
 void cBox::setLevel(float level)
@@ -81,8 +81,7 @@ void cBox::setLevel(float level)
         m_blinkTimer = m_blinkHalfPeriod;
     }
     m_level = level;
-    if (m_burn)
-        m_burn->setLevel(level);
+    m_burn->setLevel(level);
 }
 
 void cBox::update(float dt)
@@ -123,8 +122,7 @@ void cBox::draw()
         m_overlay->setAlpha(m_overlayAlpha);
         m_overlay->draw();
     }
-    if (m_burn)
-        m_burn->draw();
+    m_burn->draw();
 }
 
 void cBox::setColor(uint32_t argb)

@@ -8,18 +8,9 @@
 namespace Engine {
 class iXML;
 }
+class cBurn;
 class gfxAnimation2;
 class gfxSprite;
-
-// The damage effect the base shows by its share of lives left (the shell's
-// burn effect, made from "burn_box" of "game/game.xml", fits it).
-class iBurnEffect {
-public:
-    virtual ~iBurnEffect() = default;
-    virtual void setLevel(float level) = 0;
-    virtual void setPosition(const Vector2& position) = 0;
-    virtual void draw() = 0;
-};
 
 // The player's base at the end of the paths: it blinks after each lost life,
 // burns more as lives run out and shows ruins when none is left.
@@ -32,9 +23,9 @@ public:
     // "timeout", the "box" and "ruins" animations, the "overlay" sprite),
     // moved by the offset. Without "base" nothing is drawn.
     void load(const Engine::iXML& background, const Vector2& offset);
-    void setBurnEffect(std::unique_ptr<iBurnEffect> burn);
 
-    // Lives / start lives. A drop starts a blinking sequence unless one runs.
+    // Lives / start lives. A drop starts a blinking sequence unless one runs;
+    // the burn effect ("burn_box" of "game/game.xml") shows the level.
     void setLevel(float level);
     float getLevel() const { return m_level; }
     void update(float dt);
@@ -56,5 +47,5 @@ private:
     std::unique_ptr<gfxAnimation2> m_ruins;
     std::unique_ptr<gfxAnimation2> m_box;
     std::unique_ptr<gfxSprite> m_overlay;
-    std::unique_ptr<iBurnEffect> m_burn;
+    std::unique_ptr<cBurn> m_burn;
 };

@@ -6,6 +6,7 @@
 #include "iWaveHost.h"
 #include "levelFile.h"
 
+#include "system/cBackground.h"
 #include "system/gfxAnimation.h"
 #include "iFile.h"
 #include "iXML.h"
@@ -27,7 +28,9 @@ bool isSurvival()
 
 } // namespace
 
-cMissionManager::cMissionManager() : m_box(std::make_unique<cBox>()) {}
+cMissionManager::cMissionManager() : m_box(std::make_unique<cBox>()), m_particles(std::make_unique<cBackground>())
+{
+}
 
 cMissionManager::~cMissionManager() = default;
 
@@ -118,6 +121,7 @@ void cMissionManager::update(float dt)
     if (m_currentWave < 0 || size_t(m_currentWave) >= m_waves.size())
         return;
     m_box->update(dt);
+    m_particles->update(dt);
     for (auto& prototype : m_prototypes)
         prototype->update(dt);
     m_waveClock += dt;
@@ -132,6 +136,7 @@ void cMissionManager::update(float dt)
 
 void cMissionManager::draw()
 {
+    m_particles->draw();
     m_box->draw();
     for (const sPlacement& placement : m_placements) {
         if (m_prototypes.empty())

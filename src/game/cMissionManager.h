@@ -12,14 +12,15 @@
 namespace Engine {
 class iXML;
 }
+class cBackground;
 class cBox;
 class cWave;
 class gfxAnimation2;
 class iWaveHost;
 
 // What a mission adds to the world besides paths and tower places: its waves
-// and the wave clock, the decoration objects, the base box and the survival
-// wave generator. The world makes a new one for every mission it loads.
+// and the wave clock, the decoration objects, the background particles, the
+// base box and the survival wave generator. The world makes a new one for every mission it loads.
 //
 // The wave clock runs from the start of the current wave; a wave started
 // while units of the last one still walk keeps the clock, so that the groups
@@ -61,6 +62,7 @@ public:
     bool isCurrentWaveDone() const { return m_currentWaveDone; }
     cWave* getWave(int n) const;
     cBox& getBox() { return *m_box; }
+    cBackground& getBackgroundParticles() { return *m_particles; }
     cSurvivalWaveGenerator& getSurvivalGenerator() { return m_generator; }
     size_t getPrototypeCount() const { return m_prototypes.size(); }
     size_t getPlacementCount() const { return m_placements.size(); }
@@ -84,6 +86,7 @@ private:
     std::vector<sPlacement> m_placements;
     std::vector<std::unique_ptr<cWave>> m_waves;
     std::unique_ptr<cBox> m_box;
+    std::unique_ptr<cBackground> m_particles;
     cSurvivalWaveGenerator m_generator;
     iWaveHost* m_host = nullptr;
 };

@@ -24,7 +24,9 @@
 #include "levelFile.h"
 #include "profileKeys.h"
 
+#include "system/cBackground.h"
 #include "system/cExplodingManager.h"
+#include "system/gfxRenderer.h"
 #include "cSound.h"
 #include "cSoundManager.h"
 #include "cXML.h"
@@ -504,6 +506,9 @@ void cWorld::readBackground(Engine::iXML& node)
         return;
     }
     m_missionManager->readObjects(node, m_backgroundOffset);
+    const Vector2 particlesOffset(float((int(width) - gfxRenderer::s_screenWidth) / 2),
+        float((int(height) - gfxRenderer::s_screenHeight) / 2));
+    m_missionManager->getBackgroundParticles().load(&node, &particlesOffset, true);
 
     m_paths.clear();
     Engine::iXML* paths = nullptr;
