@@ -25,6 +25,7 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/moneyPerStarRate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sDampedOscillator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cEnemyWaveHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cMissionManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cSurvivalWaveGenerator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cWave.cpp

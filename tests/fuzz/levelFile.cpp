@@ -22,8 +22,8 @@ class cFuzzHost : public iWaveHost {
 public:
     int getUnitKind(const std::string& unitId) const override
     {
-        static const char* ids[] = {"soldier", "truck", "car", "tank_light", "tank_heavy", "troop_carrier",
-            "fighter", "airship", "bomber", "prize_box"};
+        static const char* ids[] = {"soldier", "truck", "car", "tank_light", "tank_heavy", "carrier",
+            "fighter", "airship", "bomber", "prize"};
         for (int kind = 0; kind < 10; ++kind)
             if (unitId == ids[kind])
                 return kind;

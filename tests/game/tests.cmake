@@ -20,6 +20,7 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/shippedTowersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersHierarchyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/waveEnemiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/waveTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/worldTest.cpp
   LIBS game)

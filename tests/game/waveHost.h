@@ -24,8 +24,8 @@ public:
 
     cScriptHost()
     {
-        const char* ids[] = {"soldier", "truck", "car", "tank_light", "tank_heavy", "troop_carrier", "fighter",
-            "airship", "bomber", "prize_box"};
+        const char* ids[] = {"soldier", "truck", "car", "tank_light", "tank_heavy", "carrier", "fighter",
+            "airship", "bomber", "prize"};
         for (int kind = 0; kind < 10; ++kind)
             kinds[ids[kind]] = kind;
     }

@@ -137,8 +137,8 @@ TEST_F(WaveTest, LoadDropsUnknownUnitsUnusableFactorsAndCollectedPrizeBoxes)
     cWave wave = makeWave(R"(<a enemy_id="dragon" count="3"/>)"
                           R"(<b enemy_id="soldier" count="3" factor_health="0"/>)"
                           R"(<c enemy_id="soldier" count="3" factor_money="-1"/>)"
-                          R"(<d enemy_id="prize_box" count="1" order="3"/>)"
-                          R"(<e enemy_id="prize_box" count="1" order="4" color="FF00FF00"/>)"
+                          R"(<d enemy_id="prize" count="1" order="3"/>)"
+                          R"(<e enemy_id="prize" count="1" order="4" color="FF00FF00"/>)"
                           R"(<f enemy_id="car" count="2" factor_speed_move="1.5" factor_health="2"/>)");
     ASSERT_EQ(wave.getGroups().size(), 2u);
     EXPECT_EQ(wave.getGroups()[0].kind, 9);
