@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // XML element tree. The document object is the root element itself: its
@@ -144,30 +145,29 @@ public:
     static DocumentSource setDocumentSource(DocumentSource source);
 
 private:
-    struct sSiblingRun {
-        std::string tagName;
-        int32_t runLength = 0;
-    };
     struct sParseContext;
 
     XMLAttributes m_attributes;
-    XMLChildren m_children;
+    // Sorted by tag name, except while the parser appends to an open element
+    // in document order (m_childrenUnsorted); such a node is sorted when it
+    // closes, and any reader sorts it first.
+    mutable XMLChildren m_children;
     std::wstring m_text;
-    void* m_parser = nullptr;
+    sParseContext* m_parser = nullptr;
     bool m_inherited = false;
-    std::vector<cXML*> m_node_stack;
-    std::vector<sSiblingRun> m_sibling_stack;
-    // Positions of the children and attributes in map order, so that indexed
-    // access is constant time. Built at the first indexed access after a
-    // change; every change of the maps goes through childrenChanged or
-    // attributesChanged.
-    mutable bool m_childIndexValid = false;
-    mutable bool m_attributeIndexValid = false;
-    mutable std::vector<XMLChildren::const_iterator> m_childIndex;
-    mutable std::vector<XMLAttributes::const_iterator> m_attributeIndex;
+    mutable bool m_childrenUnsorted = false;
 
-    void childrenChanged() { m_childIndexValid = false; }
-    void attributesChanged() { m_attributeIndexValid = false; }
+    const XMLChildren& sortedChildren() const
+    {
+        if (m_childrenUnsorted)
+            sortChildren();
+        return m_children;
+    }
+    void sortChildren() const;
+    // A new empty child after every child (the parser's document order).
+    cXML* appendChild(std::string_view name);
+    // The first child of that name in document order, sorted or not.
+    cXML* firstChild(std::string_view name) const;
     void loadFromPath(const std::string& path);
     void onElementStart(const char* name, const char** attributes);
     void onElementEnd();

@@ -2,9 +2,9 @@
 
 #include "DXColor.h"
 #include "Vector2.h"
+#include "cXMLEntries.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +13,11 @@ namespace Engine {
 
 class iXML;
 
-// Attribute names and tag names are UTF-8; std::string compares bytes as
-// unsigned values, so both maps are in byte order ("B" before "a"). Children
-// with equal tag names stay in insertion (document) order.
-using XMLAttributes = std::map<std::string, std::wstring>;
-using XMLChildren = std::multimap<std::string, std::unique_ptr<iXML>>;
+// Attribute names and tag names are UTF-8; both sets are in byte order ("B"
+// before "a") and read like a std::map / std::multimap (see cXMLEntries).
+// Children with equal tag names stay in insertion (document) order.
+using XMLAttributes = cXMLEntries<std::wstring>;
+using XMLChildren = cXMLEntries<std::unique_ptr<iXML>>;
 using XMLNodeList = std::vector<iXML*>;
 
 // Read interface of an XML element. Wide values hold UTF-16 units. A query

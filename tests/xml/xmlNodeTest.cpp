@@ -289,3 +289,19 @@ TEST(XMLNode, DumpWritesTheTreeToTheLog)
                                                           "<c ", "b='\xC3\xA9'", ">", "</c>", "</root>",
                                                           "- End of xml dump -------------"}));
 }
+
+// Attribute sets a caller builds (query criteria) behave as a map.
+TEST(XMLNode, AttributeSetsHaveMapSemantics)
+{
+    XMLAttributes set {{"b", L"1"}, {"\xC3\xA9", L"2"}, {"B", L"3"}, {"b", L"4"}};
+    ASSERT_EQ(set.size(), 3u);
+    EXPECT_EQ(set.entryAt(0).first, "B");
+    EXPECT_EQ(set.entryAt(2).first, "\xC3\xA9"); // bytes above 0x7F sort last
+    EXPECT_EQ(set.find("b")->second, L"1");       // of equal names the first counts
+    set.insert_or_assign("b", L"5");
+    set.insert_or_assign("a", L"6");
+    EXPECT_EQ(set.find("b")->second, L"5");
+    EXPECT_EQ(set.count("a"), 1u);
+    EXPECT_EQ(set.count("c"), 0u);
+    EXPECT_EQ(set.find("c"), set.end());
+}

@@ -1,8 +1,8 @@
-// XML nodes and their queries. The children multimap keeps tag names in byte
-// order and equal names in insertion order (multimap inserts at the upper end
-// of an equal range), which is document order for a parsed file. Game data
-// relies on that order for ids, frame order and mission indices, so every
-// insertion goes through emplace and nothing ever re-sorts.
+// XML nodes and their queries. The children keep tag names in byte order and
+// equal names in insertion order, which is document order for a parsed file.
+// Game data relies on that order for ids, frame order and mission indices, so
+// a child is always added after the others of its name, and a node the parser
+// filled in document order is re-sorted only by a stable sort.
 #include "cXML.h"
 
 #include "converters.h"
@@ -86,7 +86,7 @@ bool cXML::release()
 
 int cXML::findChildren(const std::string& name, const XMLAttributes& criteria, XMLNodeList& out) const
 {
-    const auto range = m_children.equal_range(name);
+    const auto range = sortedChildren().equal_range(name);
     for (auto it = range.first; it != range.second; ++it) {
         const XMLAttributes& attributes = asNode(it->second)->m_attributes;
         bool matches = true;
@@ -106,7 +106,7 @@ int cXML::findChildren(const std::string& name, const XMLAttributes& criteria, X
 int cXML::getChildren(const std::string& name, XMLNodeList& out) const
 {
     int count = 0;
-    const auto range = m_children.equal_range(name);
+    const auto range = sortedChildren().equal_range(name);
     for (auto it = range.first; it != range.second; ++it, ++count)
         out.push_back(it->second.get());
     return count;
@@ -114,29 +114,38 @@ int cXML::getChildren(const std::string& name, XMLNodeList& out) const
 
 bool cXML::getChild(const std::string& name, iXML*& out) const
 {
-    // The first in document order is the lower bound of the equal range.
-    const auto it = m_children.lower_bound(name);
-    if (it == m_children.end() || it->first != name)
+    cXML* child = firstChild(name);
+    if (!child)
         return false;
-    out = it->second.get();
+    out = child;
     return true;
+}
+
+cXML* cXML::firstChild(std::string_view name) const
+{
+    if (m_childrenUnsorted) {
+        // An element still open in the parser (a copy path walks through its
+        // ancestors): its children are in document order, so look without
+        // sorting, which the next child would undo.
+        for (const auto& [tag, child] : m_children)
+            if (tag == name)
+                return asNode(child);
+        return nullptr;
+    }
+    // The first in document order is the lower bound of the equal range.
+    const auto it = m_children.find(name);
+    return it == m_children.end() ? nullptr : asNode(it->second);
 }
 
 bool cXML::getChildAt(int index, iXML*& out, std::string* name) const
 {
-    if (index < 0 || size_t(index) >= m_children.size())
+    const XMLChildren& children = sortedChildren();
+    if (index < 0 || size_t(index) >= children.size())
         return false;
-    if (!m_childIndexValid) {
-        m_childIndex.clear();
-        m_childIndex.reserve(m_children.size());
-        for (auto it = m_children.begin(); it != m_children.end(); ++it)
-            m_childIndex.push_back(it);
-        m_childIndexValid = true;
-    }
-    const auto it = m_childIndex[size_t(index)];
-    out = it->second.get();
+    const auto& entry = children.entryAt(size_t(index));
+    out = entry.second.get();
     if (name)
-        *name = it->first;
+        *name = entry.first;
     return true;
 }
 
@@ -180,14 +189,14 @@ bool cXML::getChildText(const std::string& name, std::string& out) const
 int cXML::findDescendants(const std::string& name, XMLNodeList& out) const
 {
     getChildren(name, out);
-    for (const auto& entry : m_children)
+    for (const auto& entry : sortedChildren())
         asNode(entry.second)->findDescendants(name, out);
     return int(out.size());
 }
 
 XMLChildren::const_iterator cXML::childrenBegin() const
 {
-    return m_children.begin();
+    return sortedChildren().begin();
 }
 
 std::string cXML::getString() const
@@ -268,35 +277,37 @@ XMLAttributes::const_iterator cXML::getAttributeAt(int index) const
 {
     if (index < 0 || size_t(index) >= m_attributes.size())
         return m_attributes.end();
-    if (!m_attributeIndexValid) {
-        m_attributeIndex.clear();
-        m_attributeIndex.reserve(m_attributes.size());
-        for (auto it = m_attributes.begin(); it != m_attributes.end(); ++it)
-            m_attributeIndex.push_back(it);
-        m_attributeIndexValid = true;
-    }
-    return m_attributeIndex[size_t(index)];
+    return m_attributes.begin() + index;
 }
+
+namespace {
+
+const std::wstring& attributeValue(const XMLAttributes& attributes, std::string_view name)
+{
+    static const std::wstring empty;
+    const auto it = attributes.find(name);
+    return it == attributes.end() ? empty : it->second;
+}
+
+} // namespace
 
 const std::wstring& cXML::getAttribute(const char* name) const
 {
-    return getAttribute(std::string(name ? name : ""));
+    return attributeValue(m_attributes, name ? std::string_view(name) : std::string_view());
 }
 
 const std::wstring& cXML::getAttribute(const std::string& name) const
 {
-    static const std::wstring empty;
-    const auto it = m_attributes.find(name);
-    return it == m_attributes.end() ? empty : it->second;
+    return attributeValue(m_attributes, name);
 }
 
 XMLAttributes::const_iterator cXML::attributesBegin() const { return m_attributes.begin(); }
 int cXML::getChildCount() const { return int(m_children.size()); }
-int cXML::getChildCountByName(const std::string& name) const { return int(m_children.count(name)); }
+int cXML::getChildCountByName(const std::string& name) const { return int(sortedChildren().count(name)); }
 const XMLAttributes& cXML::getAttributes() const { return m_attributes; }
 int cXML::getAttributeCount() const { return int(m_attributes.size()); }
 int cXML::countChildren() const { return int(m_children.size()); }
-const XMLChildren& cXML::getChildrenMap() const { return m_children; }
+const XMLChildren& cXML::getChildrenMap() const { return sortedChildren(); }
 
 void cXML::dump() const
 {
@@ -312,7 +323,7 @@ void cXML::dumpLevel() const
     for (const auto& [name, value] : m_attributes)
         log("%s='%s'", name.c_str(), toUtf8(value).c_str());
     logString(">");
-    for (const auto& [tag, child] : m_children) {
+    for (const auto& [tag, child] : sortedChildren()) {
         log("<%s ", tag.c_str());
         asNode(child)->dumpLevel();
         log("</%s>", tag.c_str());
@@ -321,33 +332,51 @@ void cXML::dumpLevel() const
 
 cXML* cXML::addChild(const std::string& name)
 {
+    sortedChildren();
     auto node = std::make_unique<cXML>();
     cXML* raw = node.get();
-    // A hint at the end keeps equal names in insertion order (the upper end
-    // of their range) and makes appending in name order constant time.
-    m_children.emplace_hint(m_children.end(), name, std::move(node));
-    childrenChanged();
+    // After the others of that name (the upper end of their range); appending
+    // in name order costs no move.
+    auto& entries = m_children.m_entries;
+    const auto at = entries.begin() + (m_children.upper_bound(name) - m_children.begin());
+    entries.emplace(at, name, std::move(node));
     return raw;
+}
+
+cXML* cXML::appendChild(std::string_view name)
+{
+    auto& entries = m_children.m_entries;
+    if (!entries.empty() && !m_childrenUnsorted && name < std::string_view(entries.back().first))
+        m_childrenUnsorted = true;
+    auto node = std::make_unique<cXML>();
+    cXML* raw = node.get();
+    entries.emplace_back(std::string(name), std::move(node));
+    return raw;
+}
+
+void cXML::sortChildren() const
+{
+    m_children.sort();
+    m_childrenUnsorted = false;
 }
 
 void cXML::clearChildren()
 {
     m_children.clear();
-    childrenChanged();
+    m_childrenUnsorted = false;
 }
 
 void cXML::removeChild(XMLChildren::const_iterator position)
 {
-    if (position != m_children.end()) {
-        m_children.erase(position);
-        childrenChanged();
-    }
+    // Positions come from the sorted children (getChildrenMap, childrenBegin).
+    auto& entries = m_children.m_entries;
+    if (position != m_children.end())
+        entries.erase(entries.begin() + (position - m_children.begin()));
 }
 
 void cXML::setAttribute(const std::string& name, const std::wstring& value)
 {
     m_attributes.insert_or_assign(name, value);
-    attributesChanged();
 }
 
 void cXML::copyFrom(const cXML& source)
@@ -358,16 +387,17 @@ void cXML::copyFrom(const cXML& source)
     // node's own subtree, which the replacement destroys.
     XMLAttributes attributes = source.m_attributes;
     XMLChildren children;
-    for (const auto& [tag, child] : source.m_children) {
+    const XMLChildren& sourceChildren = source.sortedChildren();
+    children.m_entries.reserve(sourceChildren.size());
+    for (const auto& [tag, child] : sourceChildren) {
         auto node = std::make_unique<cXML>();
         node->copyFrom(*asNode(child));
-        children.emplace_hint(children.end(), tag, std::move(node));
+        children.m_entries.emplace_back(tag, std::move(node));
     }
     m_inherited = true;
     m_attributes.swap(attributes);
     m_children.swap(children);
-    attributesChanged();
-    childrenChanged();
+    m_childrenUnsorted = false;
 }
 
 } // namespace Engine

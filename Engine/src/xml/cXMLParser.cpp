@@ -3,9 +3,15 @@
 // expat reads the whole buffer in one final call through its UTF-8 interface
 // (any encoding it detects on input); names stay UTF-8 and values and
 // character data become UTF-16 units. The element handlers build the tree on
-// the document node, which holds the parse state: a stack of open elements'
-// nodes (null for an element being skipped) and, per open element, the run of
-// same-named child elements started so far.
+// the document node; the parse context holds a stack of open elements: the
+// node (null for an element being skipped), the run of same-named child
+// elements started so far, and its character data not yet converted.
+//
+// Loading cost: an element's children are appended in document order and
+// sorted once, stably, when it closes (if they came out of name order); its
+// attributes are added in one go and sorted once; its character data, which
+// expat hands over in pieces, is converted once when it closes. The stack's
+// entries are reused, so their buffers keep their capacity.
 //
 // Inheritance: an element with copy="[file]|path" starts as a deep copy of
 // another element, of this document (only what precedes it exists yet) or of
@@ -34,13 +40,36 @@
 #include <climits>
 #include <cstring>
 #include <set>
+#include <tuple>
 
 namespace Engine {
 
 struct cXML::sParseContext {
+    struct sOpen {
+        cXML* node = nullptr;
+        std::string runTag; // tag of the current run of same-named children
+        int32_t runLength = 0;
+        std::string text;   // UTF-8, not yet added to the node's text
+    };
+
     XML_Parser parser = nullptr;
     std::string abortReason;
     size_t copiedNodes = 0;
+    std::vector<sOpen> stack; // entries [0, depth) are open
+    size_t depth = 0;
+    std::vector<const char**> attributes; // scratch of the element starting
+
+    sOpen& push(cXML* node)
+    {
+        if (depth == stack.size())
+            stack.emplace_back();
+        sOpen& open = stack[depth++];
+        open.node = node;
+        open.runTag.clear();
+        open.runLength = 0;
+        open.text.clear();
+        return open;
+    }
 };
 
 namespace {
@@ -142,6 +171,40 @@ iXML* findDocument(const std::string& path)
     return resources ? resources->getXML(path) : nullptr;
 }
 
+void appendAscii(std::wstring& out, const char* text, size_t length)
+{
+    const size_t start = out.size();
+    out.resize(start + length);
+    wchar_t* dst = out.data() + start;
+    for (size_t i = 0; i < length; ++i)
+        dst[i] = wchar_t(text[i]);
+}
+
+// fromUtf8 with a fast path for ASCII, which most names and values are.
+void appendUtf8(std::wstring& out, const char* text, size_t length)
+{
+    size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(text[ascii]) - 1u < 0x7Fu)
+        ++ascii;
+    if (ascii == length)
+        appendAscii(out, text, length);
+    else
+        out += fromUtf8(std::string(text, length));
+}
+
+// The same for a zero-terminated value.
+void assignUtf8(std::wstring& out, const char* text)
+{
+    size_t length = 0;
+    unsigned char high = 0;
+    for (; text[length]; ++length)
+        high |= static_cast<unsigned char>(text[length]);
+    if (high < 0x80)
+        appendAscii(out, text, length);
+    else
+        out = fromUtf8(text);
+}
+
 std::vector<std::string> splitNodePath(const std::string& path)
 {
     std::vector<std::string> parts;
@@ -186,7 +249,7 @@ struct sXMLHandlers {
     template <class F>
     static void guarded(cXML* document, F&& handler)
     {
-        auto* context = static_cast<cXML::sParseContext*>(document->m_parser);
+        cXML::sParseContext* context = document->m_parser;
         try {
             handler();
         } catch (const char* message) {
@@ -281,10 +344,11 @@ bool cXML::parseText(const char* data, size_t size, std::string& error)
     XML_SetUserData(parser.get(), this);
     XML_SetElementHandler(parser.get(), &sXMLHandlers::start, &sXMLHandlers::end);
     XML_SetCharacterDataHandler(parser.get(), &sXMLHandlers::characters);
-    m_node_stack.clear();
-    m_sibling_stack.clear();
 
     const bool ok = XML_Parse(parser.get(), data, int(size), XML_TRUE) == XML_STATUS_OK;
+    // After an error the elements still open keep what was read, in order.
+    while (context.depth > 0)
+        onElementEnd();
     if (!ok) {
         std::string message = context.abortReason;
         if (message.empty()) {
@@ -300,99 +364,133 @@ bool cXML::parseText(const char* data, size_t size, std::string& error)
 
 void cXML::onCharacterData(const char* text, int length)
 {
-    cXML* node = this;
-    if (!m_node_stack.empty()) {
-        node = m_node_stack.back();
-        if (!node)
-            return;
+    if (length <= 0)
+        return;
+    sParseContext& context = *m_parser;
+    if (context.depth == 0) {
+        appendUtf8(m_text, text, size_t(length));
+        return;
     }
-    if (length > 0)
-        node->m_text += fromUtf8(std::string(text, size_t(length)));
+    sParseContext::sOpen& open = context.stack[context.depth - 1];
+    if (open.node)
+        open.text.append(text, size_t(length));
 }
 
 void cXML::onElementEnd()
 {
-    if (!m_node_stack.empty())
-        m_node_stack.pop_back();
-    if (!m_sibling_stack.empty())
-        m_sibling_stack.pop_back();
+    sParseContext& context = *m_parser;
+    if (context.depth == 0)
+        return;
+    sParseContext::sOpen& open = context.stack[--context.depth];
+    cXML* node = open.node;
+    if (!node)
+        return;
+    if (!open.text.empty()) {
+        // fromUtf8 stops at a zero byte; expat never hands one over.
+        appendUtf8(node->m_text, open.text.data(), open.text.size());
+        open.text.clear();
+    }
+    if (node->m_childrenUnsorted)
+        node->sortChildren();
 }
 
 void cXML::onElementStart(const char* tagName, const char** attributes)
 {
-    auto* context = static_cast<sParseContext*>(m_parser);
-    if (m_node_stack.size() >= kMaxDepth) {
+    sParseContext* context = m_parser;
+    if (context->depth >= kMaxDepth) {
         sXMLHandlers::abort(context, "elements nested too deep");
         return;
     }
-    const std::string name(tagName);
     cXML* parent = nullptr;
-    if (!m_node_stack.empty()) {
-        parent = m_node_stack.back();
+    if (context->depth > 0) {
+        sParseContext::sOpen& open = context->stack[context->depth - 1];
+        parent = open.node;
         if (!parent) {
-            m_node_stack.push_back(nullptr);
-            m_sibling_stack.emplace_back();
+            context->push(nullptr);
             return;
         }
     }
 
+    // The element's own attributes in name order (strcmp compares bytes as
+    // unsigned values, as the attribute set does); few enough for an
+    // insertion sort of pointers.
     const char* copyDirective = nullptr;
     bool removing = false;
+    std::vector<const char**>& own = context->attributes;
+    own.clear();
     for (const char** a = attributes; a && a[0]; a += 2) {
-        if (std::strcmp(a[0], "copy") == 0)
+        if (a[0][0] == 'c' && std::strcmp(a[0], "copy") == 0) {
             copyDirective = a[1];
-        else if (std::strcmp(a[0], "remove") == 0)
+        } else if (a[0][0] == 'r' && std::strcmp(a[0], "remove") == 0) {
             removing = true;
+        } else {
+            size_t i = own.size();
+            own.push_back(a);
+            for (; i > 0 && std::strcmp(own[i - 1][0], a[0]) > 0; --i)
+                own[i] = own[i - 1];
+            own[i] = a;
+        }
     }
 
     cXML* node = this;
     if (parent) {
-        if (m_sibling_stack.empty())
-            m_sibling_stack.emplace_back();
-        sSiblingRun& run = m_sibling_stack.back();
-        if (run.tagName == name) {
+        const std::string_view name(tagName);
+        sParseContext::sOpen& run = context->stack[context->depth - 1];
+        if (run.runLength > 0 && std::string_view(run.runTag) == name) {
             ++run.runLength;
         } else {
-            run.tagName = name;
+            run.runTag = name;
             run.runLength = 1;
         }
         const int32_t position = run.runLength - 1;
         node = nullptr;
         if (parent->m_inherited) {
             cXML* match = nullptr;
-            auto it = parent->m_children.lower_bound(name);
-            for (int32_t i = 0; it != parent->m_children.end() && it->first == name; ++it, ++i) {
-                if (i == position) {
-                    match = static_cast<cXML*>(it->second.get());
+            int32_t i = 0;
+            // Document order among that name, sorted or not.
+            for (const auto& [tag, child] : parent->m_children) {
+                if (tag != name)
+                    continue;
+                if (i++ == position) {
+                    match = static_cast<cXML*>(child.get());
                     break;
                 }
             }
             if (removing) {
                 if (match) {
-                    parent->m_children.erase(name);
-                    parent->childrenChanged();
+                    auto& entries = parent->m_children.m_entries;
+                    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                                 [name](const auto& entry) { return entry.first == name; }),
+                                  entries.end());
                 }
                 --run.runLength;
-                m_node_stack.push_back(nullptr);
-                m_sibling_stack.emplace_back();
+                context->push(nullptr);
                 return;
             }
             node = match;
         }
         if (!node)
-            node = parent->addChild(name);
+            node = parent->appendChild(name);
     }
 
     if (copyDirective)
         applyCopy(node, copyDirective);
 
-    for (const char** a = attributes; a && a[0]; a += 2) {
-        if (std::strcmp(a[0], "copy") != 0 && std::strcmp(a[0], "remove") != 0)
-            node->m_attributes.insert_or_assign(a[0], fromUtf8(a[1]));
+    if (!own.empty()) {
+        // After any copied ones; an attribute written here replaces a copied
+        // one of the same name.
+        auto& entries = node->m_attributes.m_entries;
+        const bool hadAttributes = !entries.empty();
+        entries.reserve(entries.size() + own.size());
+        for (const char** a : own) {
+            auto& entry = entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(a[0]),
+                                               std::forward_as_tuple());
+            assignUtf8(entry.second, a[1]);
+        }
+        if (hadAttributes)
+            node->m_attributes.normalize(false);
     }
-    node->attributesChanged();
-    m_node_stack.push_back(node);
-    m_sibling_stack.emplace_back();
+    context->push(node);
 }
 
 void cXML::applyCopy(cXML* node, const std::string& directive)
@@ -422,9 +520,10 @@ void cXML::applyCopy(cXML* node, const std::string& directive)
         log("(EE) XML copy source \"%s\" not found; nothing copied.", directive.c_str());
         return;
     }
+    sParseContext* context = m_parser;
     bool encloses = sourceNode == node;
-    for (const cXML* open : m_node_stack)
-        encloses = encloses || open == sourceNode;
+    for (size_t i = 0; i < context->depth; ++i)
+        encloses = encloses || context->stack[i].node == sourceNode;
     if (encloses) {
         log("(EE) XML copy \"%s\" names the copying element or one that encloses it; nothing copied.", directive.c_str());
         return;
@@ -432,9 +531,8 @@ void cXML::applyCopy(cXML* node, const std::string& directive)
     // Every tree the parser builds stays within kMaxDepth, so the walks over
     // it (copy, writers, destruction) cannot exhaust the stack.
     const sTreeSize size = measure(*sourceNode);
-    auto* context = static_cast<sParseContext*>(m_parser);
     context->copiedNodes += size.nodes;
-    if (m_node_stack.size() + size.depth > kMaxDepth) {
+    if (context->depth + size.depth > kMaxDepth) {
         sXMLHandlers::abort(context, "elements nested too deep");
         return;
     }

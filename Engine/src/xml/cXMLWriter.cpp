@@ -162,13 +162,20 @@ size_t cXML::parseBinary(cXML& node, const char* data, size_t size, bool top, st
                 return false;
             if (attributes > left() / kMinAttributeBytes)
                 return fail("Unexpected end of source (attribute count)");
+            // Added in file order and sorted once; of equal names the first
+            // counts.
+            auto& entries = target.m_attributes.m_entries;
+            entries.reserve(entries.size() + attributes);
             for (uint32_t i = 0; i < attributes; ++i) {
                 std::string name;
                 std::wstring value;
-                if (!narrow(name) || !wide(value))
+                const bool read = narrow(name) && wide(value);
+                if (read)
+                    entries.emplace_back(std::move(name), std::move(value));
+                if (!read || i + 1 == attributes)
+                    target.m_attributes.normalize(true);
+                if (!read)
                     return false;
-                target.m_attributes.emplace(std::move(name), std::move(value));
-                target.attributesChanged();
             }
             uint32_t children = 0;
             if (!u32(children))
@@ -177,14 +184,16 @@ size_t cXML::parseBinary(cXML& node, const char* data, size_t size, bool top, st
                 return fail("Unexpected end of source (child count)");
             if (children > 0 && depth + 1 >= kMaxDepth)
                 return fail("Elements nested too deep");
-            for (uint32_t i = 0; i < children; ++i) {
+            // Appended in file order and sorted once, even when the data
+            // breaks off.
+            bool read = true;
+            for (uint32_t i = 0; read && i < children; ++i) {
                 std::string tag;
-                if (!narrow(tag))
-                    return false;
-                if (!readNode(*target.addChild(tag), depth + 1))
-                    return false;
+                read = narrow(tag) && readNode(*target.appendChild(tag), depth + 1);
             }
-            return wide(target.m_text);
+            if (target.m_childrenUnsorted)
+                target.sortChildren();
+            return read && wide(target.m_text);
         }
     };
 
