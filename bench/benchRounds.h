@@ -8,7 +8,9 @@
 // Usage of a benchmark program: the usual Google Benchmark flags, plus
 // --rounds=N (default 7) and --time=real|cpu (which time the ratios use;
 // real by default, cpu steadier for single-threaded work on a busy machine,
-// meaningless for OpenGL, whose software renderer draws on other threads).
+// meaningless for OpenGL unless LP_NUM_THREADS=0 keeps the software renderer
+// on the calling thread). --only=REGEX runs just the benchmarks it matches,
+// once and without the table, for a profiler to watch one side.
 // Each benchmark line is printed as it runs; the ratio table comes last.
 #include <benchmark/benchmark.h>
 
@@ -71,6 +73,7 @@ inline int runRounds(int argc, char** argv, const std::vector<sPair>& pairs)
 {
     int rounds = 7;
     bool cpu = false;
+    std::string only;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0)
@@ -79,6 +82,8 @@ inline int runRounds(int argc, char** argv, const std::vector<sPair>& pairs)
             cpu = true;
         else if (std::strcmp(argv[i], "--time=real") == 0)
             cpu = false;
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            only = argv[i] + 7;
         else
             args.push_back(argv[i]);
     }
@@ -86,6 +91,11 @@ inline int runRounds(int argc, char** argv, const std::vector<sPair>& pairs)
     benchmark::Initialize(&count, args.data());
     cLastTimeReporter reporter;
     reporter.useCpuTime(cpu);
+    if (!only.empty()) {
+        benchmark::RunSpecifiedBenchmarks(&reporter, only);
+        benchmark::Shutdown();
+        return 0;
+    }
     struct sTimes {
         std::vector<double> engine, reference, ratio;
     };

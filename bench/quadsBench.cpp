@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -184,15 +185,38 @@ void sdlFrames(benchmark::State& state)
         g_sdl->frame(size_t(state.range(0)));
 }
 
-} // namespace
+BENCHMARK(engineFrames)->Name("quads/engine")->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(sdlFrames)->Name("quads/sdl")->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(engineFrames)->Name("quads/engine")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(sdlFrames)->Name("quads/sdl")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// --frames=engine|sdl,QUADS,N draws N frames of one side and nothing else,
+// for an instruction-counting profiler (callgrind) to compare the two sides.
+bool profileFrames(const char* spec, sEngineSide& engine, sSdlSide& sdl)
+{
+    char side[16] = {};
+    unsigned quads = 0, frames = 0;
+    if (std::sscanf(spec, "%15[a-z],%u,%u", side, &quads, &frames) != 3)
+        return false;
+    const bool isEngine = std::strcmp(side, "engine") == 0;
+    if (isEngine ? !engine.ready : !sdl.ready)
+        return false;
+    for (unsigned i = 0; i < frames; ++i)
+        isEngine ? engine.frame(quads) : sdl.frame(quads);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     auto engine = std::make_unique<sEngineSide>();
     auto sdl = std::make_unique<sSdlSide>();
+    if (argc > 1 && std::strncmp(argv[1], "--frames=", 9) == 0) {
+        const bool ok = profileFrames(argv[1] + 9, *engine, *sdl);
+        sdl.reset();
+        engine.reset();
+        SDL_Quit();
+        return ok ? 0 : 1;
+    }
     g_engine = engine.get();
     g_sdl = sdl.get();
     const int result = qmbench::runRounds(argc, argv,

@@ -209,6 +209,45 @@ void cQuadBatcher::drawQuad(const sQuad& quad, const cTexture* texture, uint32_t
     }
     const sQuadCorner* p = quad.corner;
     const unsigned first = unsigned(m_vertices.size());
+    if (n == 1) {
+        // The common quad: the expressions below with d and f at 0 or 1, so
+        // the same floats come out; a corner's weight of 1 gives its colour.
+        const float x1 = p[1].x - p[0].x, y1 = p[1].y - p[0].y, x2 = p[2].x - p[0].x, y2 = p[2].y - p[0].y;
+        const float x3 = p[3].x - p[2].x - p[1].x + p[0].x, y3 = p[3].y - p[2].y - p[1].y + p[0].y;
+        const float du = quad.u1 - quad.u0, dv = quad.v1 - quad.v0;
+        const size_t at = m_vertices.size();
+        m_vertices.resize(at + 4);
+        sSpriteVertex* v = &m_vertices[at];
+        v[0].x = p[0].x + x1 * 0.f + x2 * 0.f + x3 * 0.f * 0.f;
+        v[0].y = p[0].y + y1 * 0.f + y2 * 0.f + y3 * 0.f * 0.f;
+        v[1].x = p[0].x + x1 * 1.f + x2 * 0.f + x3 * 0.f * 1.f;
+        v[1].y = p[0].y + y1 * 1.f + y2 * 0.f + y3 * 0.f * 1.f;
+        v[2].x = p[0].x + x1 * 0.f + x2 * 1.f + x3 * 1.f * 0.f;
+        v[2].y = p[0].y + y1 * 0.f + y2 * 1.f + y3 * 1.f * 0.f;
+        v[3].x = p[0].x + x1 * 1.f + x2 * 1.f + x3 * 1.f * 1.f;
+        v[3].y = p[0].y + y1 * 1.f + y2 * 1.f + y3 * 1.f * 1.f;
+        for (int k = 0; k < 4; ++k) {
+            if (m_setup.fullscreen) {
+                v[k].x = v[k].x * m_setup.layout.letterboxScaleX + m_setup.layout.letterboxOffsetX;
+                v[k].y = v[k].y * m_setup.layout.letterboxScaleY + m_setup.layout.letterboxOffsetY;
+            }
+            v[k].z = 0;
+            const float f = float(k & 1), d = float(k >> 1);
+            v[k].color = p[k].color;
+            v[k].u = su * (quad.u0 + du * f);
+            v[k].v = sv * (quad.v0 + dv * d);
+        }
+        const size_t i = m_indices.size();
+        m_indices.resize(i + 6);
+        uint16_t* out = &m_indices[i];
+        out[0] = uint16_t(first);
+        out[1] = out[4] = uint16_t(first + 2);
+        out[2] = out[3] = uint16_t(first + 1);
+        out[5] = uint16_t(first + 3);
+        m_batch.vertexCount += 4;
+        m_batch.primitiveCount += 2;
+        return;
+    }
     for (unsigned r = 0; r <= n; ++r) {
         const float d = float(r) / float(n);
         for (unsigned c = 0; c <= n; ++c) {
