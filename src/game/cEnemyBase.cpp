@@ -40,6 +40,9 @@ bool validKind(int kind)
     return kind >= 0 && kind < UNIT_KIND_COUNT;
 }
 
+// Seconds a destroyed unit waits at most for its explosion to end.
+constexpr float kMaxExplosionHold = 8.0f;
+
 // Money stays far from the int range of the game state's balance.
 constexpr double kMaxMoney = 1e9;
 
@@ -421,9 +424,14 @@ int cEnemyBase::update(float dt)
         m_damageFactor.update(dt);
     m_troopCarrier->update(dt, m_manager);
 
-    for (const auto& emitter : m_deathEmitters)
-        if (emitter->isAlive())
-            return STEP_KEEP;
+    // A destroyed unit stays while its explosion plays, but an effect that
+    // never ends must not keep it (and its wave) on the field for good.
+    if (!isAlive())
+        m_destroyedTime += dt;
+    if (m_destroyedTime < kMaxExplosionHold)
+        for (const auto& emitter : m_deathEmitters)
+            if (emitter->isAlive())
+                return STEP_KEEP;
     if (!isAlive())
         return m_troopCarrier->getCount() <= 0 ? STEP_DESTROYED : STEP_KEEP;
 

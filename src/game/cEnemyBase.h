@@ -172,6 +172,7 @@ private:
     std::vector<std::unique_ptr<cEmitter>> m_deathEmitters;
     bool m_killedByStrike = false;
     float m_timeStopBeforeShoot = 0.0f;
+    float m_destroyedTime = 0.0f;
     uint32_t m_color = 0xffffffffu;
     // What the end of the path answered: the life is taken once, and a unit
     // that reached the end while being placed reports it at its next step.

@@ -6,6 +6,7 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/bulletsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dissolvingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/economyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/enemyEffectsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/enemyManagerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/enemyPartsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gameStateTest.cpp
@@ -18,6 +19,7 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/shippedLevelsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedTowerDataTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedTowersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shippedUnitsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersHierarchyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/waveEnemiesTest.cpp
