@@ -6,6 +6,7 @@ qm_test(test_game
     ${CMAKE_CURRENT_LIST_DIR}/bulletsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dissolvingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/economyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/enemyDrawTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/enemyEffectsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/enemyManagerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/enemyPartsTest.cpp
