@@ -1,11 +1,13 @@
 #include "cPlaceholderScreen.h"
 
 #include "cApp.h"
+#include "gfxFont.h"
 #include "gfxRenderer.h"
 #include "gfxSprite.h"
 #include "iXML.h"
 #include "layoutDocuments.h"
 #include "shellDrawing.h"
+#include "textUtils.h"
 
 namespace {
 
@@ -37,6 +39,28 @@ void cPlaceholderScreen::prepare()
     m_pressed = false;
     if (m_mode == APP_MODE_SPLASH && !m_picture)
         loadPicture();
+    if (!m_titleFont)
+        loadFonts();
+}
+
+void cPlaceholderScreen::loadFonts()
+{
+    Engine::iXML* layout = acquireLayout("common/placeholder.xml");
+    m_titleFont = std::make_unique<gfxFont>(layout, "title");
+    m_textFont = std::make_unique<gfxFont>(layout, "text");
+    releaseLayout(&layout);
+}
+
+void cPlaceholderScreen::drawLine(float x, float y, const std::string& text, bool title)
+{
+    gfxFont* font = title ? m_titleFont.get() : m_textFont.get();
+    if (!font || font->getLineHeight() <= 0 || !font->getTexture()) {
+        drawCentredText(x, y, text);
+        return;
+    }
+    // Lines hang from the pen: the pen goes to the line's bottom edge.
+    const Vector2 pen(x, y + font->getLineStep());
+    font->drawText(&pen, Engine::fromUtf8(text));
 }
 
 void cPlaceholderScreen::loadPicture()
@@ -55,7 +79,7 @@ bool cPlaceholderScreen::drawPicture()
     const float w = float(gfxRenderer::s_screenWidth), h = float(gfxRenderer::s_screenHeight);
     drawFilledRect(0, 0, w, h, kParchment);
     m_picture->drawAt((w - float(m_picture->getWidth())) * 0.5f, (h - float(m_picture->getHeight())) * 0.5f - 20.0f);
-    drawCentredText(w * 0.5f, h - 40.0f, hint(m_mode));
+    drawLine(w * 0.5f, h - 40.0f, hint(m_mode), false);
     return true;
 }
 
@@ -107,7 +131,7 @@ void cPlaceholderScreen::draw()
     drawFilledRect(x, y, bw, bh, kParchment);
     drawOutline(x + 12, y + 12, bw - 24, bh - 24, 3, kInk);
     const float cx = w * 0.5f, cy = h * 0.5f;
-    drawCentredText(cx, cy - 40, "Quill March");
-    drawCentredText(cx, cy - 8, std::string("The ") + getAppModeName(m_mode) + " screen is not built yet.");
-    drawCentredText(cx, cy + 24, hint(m_mode));
+    drawLine(cx, cy - 56, "Quill March", true);
+    drawLine(cx, cy - 8, std::string("The ") + getAppModeName(m_mode) + " screen is not built yet.", false);
+    drawLine(cx, cy + 24, hint(m_mode), false);
 }

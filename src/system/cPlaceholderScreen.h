@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class gfxFont;
 class gfxSprite;
 
 // The stand-in for a screen mode whose screen is not built yet: a plain page
@@ -33,6 +34,10 @@ private:
     bool clicked();
     void loadPicture();
     bool drawPicture();
+    void loadFonts();
+    // A line centred on x with its top at y, in our fonts when they loaded
+    // (the developer overlay's glyphs otherwise).
+    void drawLine(float x, float y, const std::string& text, bool title);
 
     int m_mode;
     float m_autoFinish;
@@ -40,4 +45,6 @@ private:
     bool m_pressed = false;
     // The splash stand-in shows the game's title card from the splash layout.
     std::unique_ptr<gfxSprite> m_picture;
+    std::unique_ptr<gfxFont> m_titleFont;
+    std::unique_ptr<gfxFont> m_textFont;
 };

@@ -20,6 +20,17 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/shellDrawing.cpp
 )
 
+# Fonts and the widget toolkit: bitmap fonts and their glyph tables, the
+# widget base and manager, text widgets and the countdown.
+list(APPEND QM_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cCountDown.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gfxGlyphTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gfxFont.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiTextUrgent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiEditBox.cpp)
+
 # Particles: the manager and emitters, the kit's device adapter, file reader
 # and bitmap atlases, and masked drawing through the stencil.
 list(APPEND QM_GAME_SOURCES

@@ -8,6 +8,19 @@ qm_test(test_system
     ${CMAKE_CURRENT_LIST_DIR}/animationTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
 
+# Bitmap fonts, the widget toolkit and the countdown on the recording device.
+qm_test(test_system_widgets
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/fontTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/widgetTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
+
+# Text drawn on the OpenGL device and read back (needs a display).
+qm_test(test_system_fonts_gl
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fontGlTest.cpp
+  LIBS game SDL2::SDL2 PNG::PNG JPEG::JPEG
+  LABELS display)
+
 # The quad renderer on the OpenGL device, read back in pixels (needs a
 # display: xvfb-run).
 qm_test(test_system_gl
