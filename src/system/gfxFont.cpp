@@ -25,6 +25,7 @@
 #include "iStringManager.h"
 #include "iXML.h"
 #include "log.h"
+#include "textUtils.h"
 
 #include <cmath>
 #include <exception>
@@ -45,6 +46,19 @@ std::map<std::string, sCacheEntry>& glyphCache()
 {
     static std::map<std::string, sCacheEntry> cache;
     return cache;
+}
+
+// Keys of the string table are upper-case words joined by '_' ("BTN_OK").
+bool isTextKey(const std::wstring& text)
+{
+    bool letter = false;
+    for (wchar_t c : text) {
+        if (c >= L'A' && c <= L'Z')
+            letter = true;
+        else if (!(c == L'_' || (c >= L'0' && c <= L'9')))
+            return false;
+    }
+    return letter && text.find(L'_') != std::wstring::npos;
 }
 
 bool isSpace(wchar_t c)
@@ -202,8 +216,19 @@ void gfxFont::load(Engine::iXML* node)
         Engine::stringToNarrow(name, *value);
         loadGlyphs(name);
     }
-    if (has("string"))
+    if (has("string")) {
+        // A layout's text key missing from the string table shows nothing
+        // rather than the key itself.
+        if (m_localized && isTextKey(*value)) {
+            Engine::iStringManager* strings = Engine::iStringManager::getInstance();
+            if (strings && strings->getString(*value) == *value) {
+                Engine::log("(EE) Text '%s' is not in the string table.", Engine::toUtf8(*value).c_str());
+                setText(L"");
+                return;
+            }
+        }
         setText(*value);
+    }
 }
 
 bool gfxFont::loadGlyphs(const std::string& name)
@@ -498,6 +523,11 @@ void gfxFont::drawGlyph(const sGfxGlyph& glyph, float px, float py)
 {
     if (!gfxRenderer::hasInstance())
         return;
+    // Upright glyphs start on whole pixels: filtered texels stay sharp.
+    if (m_angle == 0.0f) {
+        px = std::floor(px + 0.5f);
+        py = std::floor(py + 0.5f);
+    }
     unsigned tw = 0, th = 0;
     gfxTextureSize(m_texture.get(), tw, th);
     const float w = (glyph.uB - glyph.uA) * float(tw) * m_multiplier;

@@ -8,6 +8,8 @@
 #include "iResourceManager.h"
 #include "iXML.h"
 #include "log.h"
+#include "fileNames.h"
+#include "textureAtlas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +39,25 @@ Engine::cTexture* requestTexture(const std::string& path)
         Engine::log("(EE) Texture '%s': %s", path.c_str(), error.what());
     }
     return nullptr;
+}
+
+// A texture name that is an atlas frame hands out the whole atlas page: the
+// frame's rectangle on the page is the sprite's, and a layout's own
+// rectangle is taken inside the frame (strips, parts of a frame).
+void placeInAtlasFrame(const std::string& name, sGfxRect& r)
+{
+    Engine::iResourceManager* manager = Engine::iResourceManager::getInstance();
+    const std::string key = Engine::toLowerAscii(name);
+    if (!manager || !manager->isSubTexture(key))
+        return;
+    const Engine::sSubTextureInfo& frame = manager->getSubTextureInfo(key);
+    if (r.empty) {
+        r.width = frame.size.x;
+        r.height = frame.size.y;
+        r.empty = false;
+    }
+    r.x += frame.pos.x;
+    r.y += frame.pos.y;
 }
 
 } // namespace
@@ -117,6 +138,10 @@ void gfxSprite::draw()
 void gfxSprite::drawTransformed(float x, float y, float angle, float scaleX, float scaleY)
 {
     if (getWidth() == 0 || getHeight() == 0)
+        return;
+    // A picture without pixels (missing, or not downloaded yet) is left out,
+    // not drawn as a plain rectangle.
+    if (texture && !texture.get()->getDeviceTexture())
         return;
     if (m_anchor != GFX_ANCHOR_TOP_LEFT)
         anchorPoint(m_anchor, x, y);
@@ -278,12 +303,18 @@ void gfxSprite::load(Engine::iXML* node)
     }
     setColor(color.toARGB());
 
+    std::string atlasFrame;
     if (has("texture")) {
         std::string path;
         Engine::stringToNarrow(path, *value);
+        atlasFrame = path;
         if (!path.empty()) {
             texture = gfxTextureRef::adopt(requestTexture(path));
             quad.texture = texture.get();
+            // Pictures from the web arrive later; any other that has no
+            // pixels now is missing or broken.
+            if (quad.texture && !quad.texture->getDeviceTexture() && path.rfind("http", 0) != 0)
+                Engine::log("(EE) Picture '%s' not found or not readable; it is left out.", path.c_str());
             if (quad.texture && gfxRenderer::hasInstance())
                 gfxRenderer::getInstance()->setTexture(quad.texture, 0);
         } else {
@@ -294,17 +325,20 @@ void gfxSprite::load(Engine::iXML* node)
         Engine::stringToBool(m_flipV, *value);
     if (has("flip_h"))
         Engine::stringToBool(m_flipH, *value);
+    sGfxRect r;
     if (has("rect")) {
         Engine::Rect parts;
         Engine::stringToRect(parts, *value);
-        sGfxRect r;
         r.x = parts.left;
         r.y = parts.top;
         r.width = parts.right;
         r.height = parts.bottom;
         r.empty = false;
-        setRect(r);
     }
+    if (!atlasFrame.empty())
+        placeInAtlasFrame(atlasFrame, r);
+    if (!r.empty)
+        setRect(r);
     bool filter = false;
     if (has("use_filter"))
         Engine::stringToBool(filter, *value);

@@ -31,6 +31,25 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/guiTextUrgent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guiEditBox.cpp)
 
+# Buttons, check boxes and progress bars; images, frames, sliders and lists;
+# dialogs, the message box and the shell's laid-out modal dialog.
+list(APPEND QM_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/guiButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiCheckBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cProgressBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cAnimatedProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiProgressButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiAnimation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiTiledImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiSlider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiListItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cMessageBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cAppDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/guiShared.cpp)
+
 # Particles: the manager and emitters, the kit's device adapter, file reader
 # and bitmap atlases, and masked drawing through the stencil.
 list(APPEND QM_GAME_SOURCES

@@ -1,0 +1,10 @@
+#pragma once
+
+// Small shared accessors for dialogs and screens.
+
+// The shell's back request (Esc or the back key); cleared by the shell at
+// the end of every update, or by whoever acts on it.
+bool isBackRequested();
+void clearBackRequest();
+// True for the one frame after the virtual screen changed size.
+bool isScreenChanged();
