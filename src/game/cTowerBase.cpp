@@ -4,6 +4,7 @@
 #include "cGameState.h"
 #include "cNode.h"
 #include "system/cBurn.h"
+#include "system/cGlow.h"
 #include "cTowersHierarchy.h"
 #include "system/gfxSprite.h"
 #include "iTowerHost.h"
@@ -64,6 +65,7 @@ cTowerBase::cTowerBase(const Engine::iXML* document, int kind, const cNode* node
       m_heroProperties(kind, 0, 0, 0)
 {
     m_burn = std::make_unique<cBurn>(childOf(document, "burn"));
+    m_glow = std::make_unique<cGlow>(0.5f, 0.9f, 0.5f);
 
     Engine::iXML* kindNode = kind >= 0 && kind < 4 ? childOf(childOf(document, "towers"), kKindNames[kind]) : nullptr;
     Engine::iXML* definition = node && !node->getTowerName().empty() ? childOf(kindNode, node->getTowerName()) : nullptr;
@@ -145,6 +147,7 @@ void cTowerBase::setPosition(const Vector2& position)
 
 bool cTowerBase::update(float dt, bool canShoot)
 {
+    m_glow->update(dt);
     if (m_shake)
         canShoot = false;
     m_targets.clear();
@@ -374,18 +377,22 @@ void cTowerBase::startShake(int flag, const float values[cGun::SHAKE_VALUES])
 void cTowerBase::setHighlight(bool on)
 {
     m_highlight = on;
+    m_glow->setEnabled(on);
 }
 
 void cTowerBase::draw(float scale)
 {
     (void)scale;
     gfxSprite* platform = m_platforms[m_level] ? m_platforms[m_level].get() : m_platforms[0].get();
+    m_glow->begin();
     if (platform)
         platform->drawTransformed(m_position.x, m_position.y, 0.0f, 1.0f, 0.0f);
+    m_glow->end();
 }
 
 void cTowerBase::drawLayer(int layer, float scale)
 {
+    m_glow->begin();
     if (layer == 0 || layer == 1 || layer == 5) {
         for (const auto& gun : m_guns) {
             if (layer != 1)
@@ -398,6 +405,7 @@ void cTowerBase::drawLayer(int layer, float scale)
         m_head->drawTransformed(m_position.x, m_position.y, 0.0f, 1.0f, 0.0f);
     if (layer == 3 || layer == 5)
         m_burn->draw();
+    m_glow->end();
 }
 
 bool cTowerBase::save(Engine::iFile* file)

@@ -17,6 +17,7 @@ class cEnemyBase;
 class cGameState;
 class cNode;
 class cBurn;
+class cGlow;
 class gfxSprite;
 class iTowerHost;
 
@@ -135,6 +136,7 @@ private:
     std::vector<std::unique_ptr<cGun>> m_guns;
     std::vector<cEnemyBase*> m_targets;
     std::unique_ptr<cBurn> m_burn;
+    std::unique_ptr<cGlow> m_glow;
     bool m_highlight = false;
     float m_radiusSquared = kDefaultRadius * kDefaultRadius;
     bool m_shake = false;

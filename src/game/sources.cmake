@@ -1,7 +1,9 @@
 # Gameplay: list(APPEND QM_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/...)
 list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cDissolvingManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cEntryPointMarkers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGameConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cPanZoom.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGameSound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGameSoundManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGameState.cpp

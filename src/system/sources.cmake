@@ -7,9 +7,13 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gfxAnimation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxDeveloperMode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cAnimatedText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cAppearEffect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cBackground.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cBurn.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cFloatingText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cGlow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cParticleEffect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxParticleHost.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxSprite.cpp

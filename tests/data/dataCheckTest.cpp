@@ -46,7 +46,7 @@ const char* const kNamedFiles[] = {
     "game/towers.xml",          "game/bullets.xml",         "game/worlds.xml",
     "game/survival_mode_params.xml", "game/levels/world_0.xml", "game/levels/world_1.xml",
     "game/levels/world_2.xml",  "game/levels/world_3.xml",  "game/levels/world_300.xml",
-    "game/units.xml",
+    "game/units.xml", "game/dissolvings.xml", "game/entrypointmarkers.xml",
 };
 
 class DataCheck : public ::testing::Test {

@@ -4,6 +4,7 @@ qm_test(test_game
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/battleTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bulletsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cameraTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dissolvingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/economyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/enemyDrawTest.cpp

@@ -2,6 +2,7 @@
 // the camera and the screen-change flag.
 #include "shellFixture.h"
 
+#include "system/cGlow.h"
 #include "system/gfxParticleHost.h"
 #include "system/gfxRenderer.h"
 
@@ -237,5 +238,45 @@ TEST_F(Renderer, QuadsAfterParticlesSetTheirStatesAgain)
     EXPECT_EQ(before("state SrcBlend"), 1);
     EXPECT_EQ(before("state DestBlend"), 1);
     EXPECT_EQ(before("layout"), 1);
+    renderer->endFrame();
+}
+
+// The glow's added colour over its pulse, its stage switched only while
+// enabled, and the default glow colour of the widgets at full swell.
+TEST_F(Renderer, GlowPulsesOnTheSecondStageOnlyWhileEnabled)
+{
+    cGlow glow(0.5f, 0.9f, 0.5f);
+    renderer->beginFrame();
+    services.device->clearCalls();
+    glow.begin();
+    glow.end();
+    glow.update(1.0f);
+    EXPECT_TRUE(services.device->calls.empty());
+
+    glow.setEnabled(true);
+    struct Step {
+        float dt;
+        unsigned factor;
+    };
+    const float quarter = 3.14159265f / 2.0f / 3.0f; // a quarter period at speed 3
+    const Step steps[] = {{0.0f, 0xFF3F723Fu}, {quarter, 0xFF7FE57Fu}, {2 * quarter, 0xFF000000u}};
+    for (const Step& s : steps) {
+        glow.update(s.dt);
+        EXPECT_EQ(glow.getFactor(), s.factor) << s.dt;
+    }
+    const sGfxQuad before = quadAt(0, 0, a.get());
+    renderer->drawQuad(&before);
+    services.device->clearCalls();
+    glow.begin();
+    EXPECT_EQ(draws(*services.device).size(), 1u); // the quads before the glow go first
+    EXPECT_TRUE(services.device->called("stage 1 ColorOp 4"));
+    glow.end();
+    EXPECT_TRUE(services.device->called("stage 1 ColorOp 0"));
+
+    // Enabling again restarts the pulse at its middle.
+    glow.setEnabled(false);
+    glow.setEnabled(true);
+    glow.update(0.0f);
+    EXPECT_EQ(glow.getFactor(), 0xFF3F723Fu);
     renderer->endFrame();
 }

@@ -10,6 +10,8 @@
 #include "system/cDirectRenderHost.h"
 #include "system/cEmitter.h"
 #include "system/cExplodingManager.h"
+#include "system/cParticleEffect.h"
+#include "system/gfxSprite.h"
 #include "system/gfxRenderer.h"
 
 #include "cXML.h"
@@ -224,4 +226,46 @@ TEST_F(ScreenEffects, AppearEffectWithoutTimeIsFinishedAtOnce)
     effect.update(0.1f);
     EXPECT_EQ(signals.appearStarted, 1);
     EXPECT_EQ(signals.appearFinished, 0);
+}
+
+TEST_F(ScreenEffects, ParticleWidgetPlacesItsEffectAndMask)
+{
+    // Without a name: no emitter, and nothing happens on any call.
+    auto nameless = parse("<fx position='5 5'/>");
+    cParticleEffect empty(1, nameless.get(), {0, 0}, true);
+    EXPECT_EQ(empty.getEmitter(), nullptr);
+    const Vector2 somewhere(3, 4);
+    empty.setPosition(&somewhere);
+    empty.setOrigin(&somewhere);
+    empty.draw();
+
+    auto xml = parse("<fx name='smoke' position='10 20' anchor='4' visible='0'>"
+                     "<mask anchor='2' position='1 2'/></fx>");
+    cParticleEffect widget(2, xml.get(), {1, 1}, true);
+    ASSERT_NE(widget.getEmitter(), nullptr);
+    EXPECT_TRUE(external(widget.getEmitter()));
+    EXPECT_FALSE(widget.isVisible());
+    // The mask is placed by the widget's anchor, never its own.
+    ASSERT_NE(widget.getMask(), nullptr);
+    EXPECT_EQ(widget.getMask()->getAnchor(), 0);
+    auto maskAt = [&] { return *const_cast<gfxSprite*>(widget.getMask())->getPosition(); };
+    EXPECT_FLOAT_EQ(maskAt().x, 400 + 11 + 1);
+    EXPECT_FLOAT_EQ(maskAt().y, 300 + 21 + 2);
+    const Vector2 origin(100, 50);
+    widget.setOrigin(&origin);
+    EXPECT_FLOAT_EQ(maskAt().x, 400 + 11 + 1 + 100);
+
+    // Hidden, the manager still advances it; shown, it draws.
+    g_explodingManager->update(0.5f);
+    EXPECT_GT(widget.getEmitter()->getParticleCount(), 0);
+    widget.setVisible(true);
+    gfxRenderer::getInstance()->beginFrame();
+    widget.draw();
+    gfxRenderer::getInstance()->endFrame();
+
+    // A new screen size: the next draw anchors it again.
+    gfxRenderer::getInstance()->init(5000, 1000, 600);
+    gfxRenderer::s_screenChanged = true;
+    widget.draw();
+    EXPECT_FLOAT_EQ(maskAt().x, 500 + 11 + 1 + 100);
 }

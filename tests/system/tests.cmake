@@ -14,6 +14,7 @@ qm_test(test_system_widgets
     ${CMAKE_CURRENT_LIST_DIR}/fontTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/widgetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/toolkitTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/countingTextTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
 
 # Text drawn on the OpenGL device and read back (needs a display).
