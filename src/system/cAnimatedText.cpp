@@ -45,13 +45,10 @@ void cAnimatedText::setValue(int target, bool immediate)
         return;
     m_target = target;
     m_countTime = 0.0f;
-    // A speed of 0 (or less) would divide by zero and never arrive: the
-    // value jumps at the next update instead.
-    if (m_speed <= 0.0f) {
-        m_rate = m_target > m_value ? std::numeric_limits<float>::max() : -std::numeric_limits<float>::max();
-        return;
-    }
-    m_rate = (float(target) - std::ceil(m_value)) / m_speed;
+    const float difference = float(target) - std::ceil(m_value);
+    // A speed of 0 (or less) would divide by zero and never arrive: any rate
+    // of the right sign does, as the count ends when its time is up.
+    m_rate = m_speed > 0.0f ? difference / m_speed : difference;
 }
 
 void cAnimatedText::update(float dt)

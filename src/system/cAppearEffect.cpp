@@ -46,13 +46,7 @@ void cAppearEffect::start(bool appearing)
     m_elapsed = 0.0f;
     m_appearing = appearing;
     float x = m_appearPos.x, y = m_appearPos.y;
-    gfxObject::anchorPoint(m_appearAnchor, x, y);
-    if (gfxRenderer::hasInstance()) {
-        float vx = 0, vy = 0;
-        gfxRenderer::getInstance()->getViewOffset(&vx, &vy);
-        x += vx;
-        y += vy;
-    }
+    gfxObject::anchorPointInView(m_appearAnchor, x, y);
     m_startOffset = Vector2(x - float(gfxRenderer::s_screenWidth) * 0.5f, y - float(gfxRenderer::s_screenHeight) * 0.5f);
     if (appearing)
         m_appearStarted.emit();

@@ -3,7 +3,6 @@
 #include "cEmitter.h"
 #include "cExplodingManager.h"
 #include "gfxObject.h"
-#include "gfxRenderer.h"
 
 #include "converters.h"
 #include "iXML.h"
@@ -40,15 +39,8 @@ void cBackground::load(Engine::iXML* node, const Vector2* offset, bool force)
             position.x += offset->x;
             position.y += offset->y;
         }
-        if (anchor != 0) {
-            gfxObject::anchorPoint(int(anchor), position.x, position.y);
-            if (gfxRenderer::hasInstance()) {
-                float vx = 0, vy = 0;
-                gfxRenderer::getInstance()->getViewOffset(&vx, &vy);
-                position.x += vx;
-                position.y += vy;
-            }
-        }
+        if (anchor != 0)
+            gfxObject::anchorPointInView(int(anchor), position.x, position.y);
         if (!g_explodingManager)
             continue;
         std::unique_ptr<cEmitter> emitter(g_explodingManager->spawnExternal(name.c_str(), &position, force));

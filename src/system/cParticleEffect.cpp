@@ -78,13 +78,7 @@ void cParticleEffect::place()
     if (!m_emitter)
         return;
     Vector2 p = m_position;
-    gfxObject::anchorPoint(int(m_anchor), p.x, p.y);
-    if (gfxRenderer::hasInstance()) {
-        float vx = 0, vy = 0;
-        gfxRenderer::getInstance()->getViewOffset(&vx, &vy);
-        p.x += vx;
-        p.y += vy;
-    }
+    gfxObject::anchorPointInView(int(m_anchor), p.x, p.y);
     p.x += m_origin.x;
     p.y += m_origin.y;
     m_emitter->moveTo(p);

@@ -36,6 +36,17 @@ void gfxObject::getFlip(bool* vertical, bool* horizontal) const
         *horizontal = m_flipH;
 }
 
+void gfxObject::anchorPointInView(int anchor, float& x, float& y)
+{
+    anchorPoint(anchor, x, y);
+    if (gfxRenderer::hasInstance()) {
+        float vx = 0, vy = 0;
+        gfxRenderer::getInstance()->getViewOffset(&vx, &vy);
+        x += vx;
+        y += vy;
+    }
+}
+
 void gfxObject::anchorPoint(int anchor, float& x, float& y)
 {
     const int w = gfxRenderer::s_screenWidth;

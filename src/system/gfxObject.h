@@ -47,6 +47,9 @@ public:
 
     // The same conversion for any anchor kind (unknown kinds change nothing).
     static void anchorPoint(int anchor, float& x, float& y);
+    // anchorPoint, then the renderer's current view offset added: where a
+    // layout's anchored point lands under the camera.
+    static void anchorPointInView(int anchor, float& x, float& y);
 
 protected:
     int m_anchor = GFX_ANCHOR_TOP_LEFT;

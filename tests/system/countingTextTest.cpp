@@ -111,9 +111,7 @@ TEST_F(CountingTexts, FloatingTextsRiseFadeAndGo)
     EXPECT_FLOAT_EQ(floating.getItems().front().alpha, 0.5f);
     floating.draw();
     floating.update(0.45f);
-    const float y = floating.getItems().front().position.y;
-    // From 0.05 to below 0 in one step: removed without moving.
+    // From 0.05 to below 0 in one step: removed in that step.
     floating.update(0.07f);
     EXPECT_TRUE(floating.getItems().empty());
-    (void)y;
 }

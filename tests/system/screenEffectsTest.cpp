@@ -137,11 +137,9 @@ TEST_F(ScreenEffects, BackgroundKeysReloadsAndAnchors)
     EXPECT_FLOAT_EQ(at->y, 300 - 20 + 2);
     background.draw();
 
-    const cEmitter* old = background.find("smoke");
     background.load(xml.get(), nullptr, true);
     EXPECT_EQ(background.getCount(), 4u);
     EXPECT_EQ(g_externalEmitters.size(), 4u);
-    (void)old;
     background.clear();
     EXPECT_TRUE(g_externalEmitters.empty());
 }
