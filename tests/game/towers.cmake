@@ -1,0 +1,6 @@
+# The towers of a mission: the manager, placement, the tower panel, the bars,
+# the price buttons and the towers bar.
+qm_test(test_game_towers
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/towersManagerTest.cpp
+  LIBS game)
