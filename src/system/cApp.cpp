@@ -18,6 +18,8 @@
 #include "cApp.h"
 
 #include "cExplodingManager.h"
+#include "cProgressBar.h"
+#include "cResourceUpdater.h"
 #include "gfxParticleHost.h"
 #include "gfxRenderer.h"
 #include "game/cGameConfig.h"
@@ -91,6 +93,8 @@ struct sShell {
     std::unique_ptr<cSuppliesControl> supplies;
     std::unique_ptr<cPriceTable> prices;
     std::unique_ptr<cPerks> perks;
+    std::unique_ptr<cProgressBar> progressBar;
+    std::unique_ptr<cResourceUpdater> updater;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -178,6 +182,15 @@ void saveGameState()
 {
     if (cGameState* state = cGameState::getInstance())
         state->save();
+}
+
+void finishRestore()
+{
+    sShell& s = shell();
+    s.updater.reset();
+    for (auto& screen : s.screens)
+        if (screen)
+            screen->onResourcesRestored();
 }
 
 void drawScreen(int mode)
@@ -372,6 +385,11 @@ void cApp::createScreens()
             achievements->load(notifications);
     releaseLayout(&notifications);
 
+    if (!s.progressBar) {
+        s.progressBar = std::make_unique<cProgressBar>();
+        setProgressBar(s.progressBar.get());
+    }
+
     createGameState();
     if (!cSuppliesControl::getInstance())
         s.supplies = std::make_unique<cSuppliesControl>();
@@ -490,6 +508,13 @@ void cApp::update(float dt)
     if (Engine::cImageLoader* loader = Engine::cImageLoader::getInstance())
         loader->update(dt);
 
+    if (s.updater) {
+        if (s.updater->step())
+            finishRestore();
+        clearBackRequest();
+        return;
+    }
+
     if (s.modalDialog) {
         if (s.modalDialog->update(dt)) {
             const int result = s.modalDialog->getResult();
@@ -534,6 +559,11 @@ void cApp::render()
     }
     gfxRenderer* renderer = gfxRenderer::getInstance();
     renderer->beginFrame();
+    if (s.updater) {
+        s.updater->draw();
+        renderer->endFrame();
+        return;
+    }
     if (s.state == STATE_RUNNING || s.state == STATE_FADING) {
         switch (s_mode) {
         case APP_MODE_SPLASH:
@@ -592,10 +622,18 @@ void cApp::onReloadProfile()
     s_backupEnabled = backup;
 }
 
+// The restore runs behind the loading bar, one resource a frame, before
+// anything else is updated or drawn; the screens hear of it once it is done.
 void cApp::onDeviceReset()
 {
-    if (iAppScreen* selection = shell().screens[APP_MODE_SELECTION].get())
-        selection->onResourcesRestored();
+    sShell& s = shell();
+    s.updater.reset();
+    s.updater = std::make_unique<cResourceUpdater>();
+}
+
+bool cApp::isRestoring()
+{
+    return shell().updater != nullptr;
 }
 
 int cApp::onChar(int character)
@@ -664,6 +702,9 @@ bool cApp::shutdown()
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
     s.gameState.reset();
+    s.updater.reset();
+    setProgressBar(nullptr);
+    s.progressBar.reset();
     delete g_gameSoundManager;
     g_gameSoundManager = nullptr;
     s.prices.reset();

@@ -41,7 +41,11 @@ public:
     static void onReloadProfile();
     static int onChar(int character);
     static void onVirtualKey(int virtualKey);
+    // Restores every cached resource behind the loading bar, one a frame;
+    // the screens' onResourcesRestored follows the last one.
     static void onDeviceReset();
+    // True while that restore runs (nothing else is updated or drawn).
+    static bool isRestoring();
     // The window's close button: asks the player.
     static void onWindowClose();
 

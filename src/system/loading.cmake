@@ -1,0 +1,6 @@
+# Preloading and the loading bar, the restore after a device reset, tool tips
+# and notifications.
+list(APPEND QM_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cResourceLoader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cProgressBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cResourceUpdater.cpp)
