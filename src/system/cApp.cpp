@@ -20,6 +20,7 @@
 #include "cExplodingManager.h"
 #include "cProgressBar.h"
 #include "cResourceUpdater.h"
+#include "cToolTip.h"
 #include "gfxParticleHost.h"
 #include "gfxRenderer.h"
 #include "game/cGameConfig.h"
@@ -335,6 +336,11 @@ void cApp::createGameSingletons()
         g_gameSoundManager = new cGameSoundManager();
     if (!s.perks && !cPerks::getInstance())
         s.perks = std::make_unique<cPerks>();
+    if (!g_toolTip) {
+        g_toolTip = new cToolTip();
+        if (cGameState* state = cGameState::getInstance())
+            state->addProfileUser(g_toolTip);
+    }
     if (!g_explodingManager)
         createExplodingManager();
 }
@@ -529,7 +535,7 @@ void cApp::update(float dt)
     if (s.state == STATE_RUNNING && isValidMode(s_mode)) {
         if (g_gameSoundManager)
             g_gameSoundManager->update(dt);
-        const bool blocking = false;
+        const bool blocking = g_toolTip && g_toolTip->update(dt);
         if (!blocking) {
             int result = 0;
             if (iAppScreen* screen = s.screens[size_t(s_mode)].get())
@@ -582,6 +588,8 @@ void cApp::render()
             break;
         default: drawScreen(s_mode); break;
         }
+        if (g_toolTip)
+            g_toolTip->draw();
         drawScreenFade();
     }
     if (s.modalDialog)
@@ -619,6 +627,10 @@ void cApp::onReloadProfile()
     }
     s.gameState = std::make_unique<cGameState>();
     s.gameState->load();
+    if (g_toolTip) {
+        s.gameState->addProfileUser(g_toolTip);
+        g_toolTip->reloadShownFlags();
+    }
     s_backupEnabled = backup;
 }
 
@@ -698,6 +710,10 @@ bool cApp::shutdown()
                      APP_MODE_MAIN_MENU, APP_MODE_COMICS})
         s.screens[size_t(mode)].reset();
 
+    if (g_toolTip && s.gameState)
+        s.gameState->removeProfileUser(g_toolTip);
+    delete g_toolTip;
+    g_toolTip = nullptr;
     s.perks.reset();
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;

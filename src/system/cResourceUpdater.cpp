@@ -2,6 +2,7 @@
 
 #include "cExplodingManager.h"
 #include "cProgressBar.h"
+#include "cToolTip.h"
 
 #include "cResourceManager.h"
 #include "iResource.h"
@@ -33,6 +34,8 @@ void cResourceUpdater::reloadEffects()
     m_effectsReloaded = true;
     if (g_explodingManager)
         g_explodingManager->reload();
+    if (g_toolTip)
+        g_toolTip->reload();
 }
 
 bool cResourceUpdater::step()

@@ -3,4 +3,6 @@
 list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cResourceLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cProgressBar.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cResourceUpdater.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cResourceUpdater.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cToolTipBack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cToolTip.cpp)

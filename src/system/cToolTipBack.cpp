@@ -1,0 +1,187 @@
+#include "cToolTipBack.h"
+
+#include "gfxFont.h"
+#include "gfxRenderer.h"
+#include "gfxSprite.h"
+
+#include "iXML.h"
+#include "converters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A bubble wider than a few screens is a layout mistake, not a reason to
+// draw thousands of pieces.
+constexpr int kMaxMiddlePieces = 256;
+
+const char* const kVariantNames[] = {"background_up", "background_dn", "background_el", "background_ri"};
+
+std::unique_ptr<gfxSprite> sprite(Engine::iXML* node, const char* name)
+{
+    Engine::iXML* child = nullptr;
+    if (!node->getChild(name, child) || !child)
+        return nullptr;
+    return std::make_unique<gfxSprite>(child);
+}
+
+} // namespace
+
+cToolTipBack::cToolTipBack(int id, Engine::iXML* node) : guiObject(id)
+{
+    load(node);
+}
+
+cToolTipBack::cToolTipBack(int id, Engine::iXML* node, const char* child) : guiObject(id)
+{
+    Engine::iXML* found = nullptr;
+    if (node && child && node->getChild(child, found) && found)
+        load(found);
+}
+
+cToolTipBack::~cToolTipBack() = default;
+
+void cToolTipBack::load(Engine::iXML* node)
+{
+    if (!node)
+        return;
+    for (size_t i = 0; i < kVariantCount; ++i) {
+        Engine::iXML* child = nullptr;
+        if (!node->getChild(kVariantNames[i], child) || !child)
+            continue;
+        sVariant& v = m_variants[i];
+        const std::wstring& delta = child->getAttribute("arrow_delta");
+        if (!delta.empty())
+            Engine::stringToFloat(v.arrowDelta, delta);
+        v.left = sprite(child, "left");
+        v.middle = sprite(child, "middle");
+        v.right = sprite(child, "right");
+        v.arrow = sprite(child, "arrow");
+        Engine::iXML* text = nullptr;
+        if (child->getChild("text", text) && text)
+            v.text = std::make_unique<gfxFont>(text);
+    }
+}
+
+cToolTipBack::sVariant* cToolTipBack::activeVariant()
+{
+    if (m_flags & kUp)
+        return &m_variants[kVariantUp];
+    if (m_flags & kDown)
+        return &m_variants[kVariantDown];
+    if (m_flags & kRightHalf)
+        return &m_variants[kVariantRightSide];
+    if (m_flags & kLeftHalf)
+        return &m_variants[kVariantLeftSide];
+    return nullptr;
+}
+
+void cToolTipBack::setWidth(float width)
+{
+    sVariant* v = activeVariant();
+    if (!v)
+        return;
+    const float middle = v->middle ? float(v->middle->getWidth()) : 0.0f;
+    if (middle > 0.0f && std::isfinite(width)) {
+        m_middleCount = int(std::clamp(std::ceil(width / middle), 0.0f, float(kMaxMiddlePieces)));
+        m_bubbleWidth = middle * float(m_middleCount);
+    } else {
+        m_middleCount = 0;
+        m_bubbleWidth = 0;
+    }
+    m_arrowOffset = v->arrowDelta;
+    if (v->text)
+        v->text->setSize({m_bubbleWidth, v->text->getSize().y});
+}
+
+void cToolTipBack::setAnchor(Vector2 point, float width)
+{
+    m_x = std::trunc(point.x);
+    m_y = std::trunc(point.y);
+    m_flags = point.y < float(gfxRenderer::s_screenHeight) * 0.5f ? kUp : kDown;
+    setWidth(width);
+    if (point.x < float(gfxRenderer::s_screenWidth) * 0.5f) {
+        m_flags |= kLeftHalf;
+        m_x -= m_arrowOffset;
+    } else {
+        m_flags |= kRightHalf;
+        m_x -= m_bubbleWidth - m_arrowOffset;
+    }
+}
+
+void cToolTipBack::setSideAnchor(Vector2 point, float width)
+{
+    m_x = std::trunc(point.x);
+    m_y = std::trunc(point.y);
+    m_flags = point.x < float(gfxRenderer::s_screenWidth) * 0.5f ? kLeftHalf : kRightHalf;
+    setWidth(width);
+}
+
+void cToolTipBack::setText(const std::wstring& text)
+{
+    if (sVariant* v = activeVariant(); v && v->text)
+        v->text->setText(text);
+}
+
+void cToolTipBack::reload()
+{
+    for (sVariant& v : m_variants) {
+        for (gfxSprite* s : {v.left.get(), v.middle.get(), v.right.get(), v.arrow.get()})
+            if (s)
+                s->reload();
+        if (v.text)
+            v.text->reload();
+    }
+}
+
+void cToolTipBack::drawPieces(sVariant& v, float x, float y)
+{
+    if (v.left)
+        v.left->drawAt(x, y);
+    if (v.right)
+        v.right->drawAt(x + m_bubbleWidth, y);
+    if (v.middle) {
+        const float step = float(v.middle->getWidth());
+        for (int i = 0; i < m_middleCount; ++i)
+            v.middle->drawAt(x + step * float(i), y);
+    }
+}
+
+void cToolTipBack::draw()
+{
+    const float x = m_x + m_origin.x, y = m_y + m_origin.y;
+    const float w = m_bubbleWidth;
+    const float a = (m_flags & kRightHalf) ? w - m_arrowOffset : m_arrowOffset;
+    if (m_flags & (kUp | kDown)) {
+        sVariant& v = m_variants[(m_flags & kUp) ? kVariantUp : kVariantDown];
+        drawPieces(v, x, y);
+        if (v.arrow)
+            v.arrow->drawAt(x + a, y);
+        if (v.text) {
+            const Vector2 at{x + v.text->getPosition()->x, y + v.text->getPosition()->y};
+            v.text->drawAt(&at);
+        }
+    } else if (m_flags & kLeftHalf) {
+        sVariant& v = m_variants[kVariantLeftSide];
+        const Vector2 text = v.text ? *v.text->getPosition() : Vector2{};
+        drawPieces(v, x, y);
+        if (v.arrow)
+            v.arrow->drawTransformed(x + a, y + text.y, std::numbers::pi_v<float> / 2, 1, 0);
+        if (v.text) {
+            const Vector2 at{x + text.x, y + text.y};
+            v.text->drawAt(&at);
+        }
+    } else if (m_flags & kRightHalf) {
+        sVariant& v = m_variants[kVariantRightSide];
+        const Vector2 text = v.text ? *v.text->getPosition() : Vector2{};
+        drawPieces(v, x - w, y);
+        if (v.arrow)
+            v.arrow->drawTransformed(x + a - w, y + text.y, -std::numbers::pi_v<float> / 2, 1, 0);
+        if (v.text) {
+            const Vector2 at{x + text.x - w, y + text.y};
+            v.text->drawAt(&at);
+        }
+    }
+}
