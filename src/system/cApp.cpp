@@ -18,6 +18,7 @@
 #include "cApp.h"
 
 #include "cExplodingManager.h"
+#include "cNotification.h"
 #include "cProgressBar.h"
 #include "cResourceUpdater.h"
 #include "cToolTip.h"
@@ -91,6 +92,8 @@ struct sShell {
     std::array<std::unique_ptr<iAppScreen>, APP_MODE_COUNT> screens;
     std::unique_ptr<Engine::cImageLoader> imageLoader;
     std::unique_ptr<cGameState> gameState;
+    // Belongs with the game state: made after it, gone before it.
+    std::unique_ptr<cNotification> notification;
     std::unique_ptr<cSuppliesControl> supplies;
     std::unique_ptr<cPriceTable> prices;
     std::unique_ptr<cPerks> perks;
@@ -183,6 +186,16 @@ void saveGameState()
 {
     if (cGameState* state = cGameState::getInstance())
         state->save();
+}
+
+// The notification of the current game state, loaded with its profile and
+// told of every later profile load or reset.
+void createNotification()
+{
+    sShell& s = shell();
+    s.notification = std::make_unique<cNotification>();
+    s.notification->load();
+    s.gameState->addProfileUser(s.notification.get());
 }
 
 void finishRestore()
@@ -364,6 +377,7 @@ void cApp::createGameState()
     if (!s.gameState->isFirstLaunch())
         s.gameState->load();
     s.gameState->save();
+    createNotification();
 }
 
 void cApp::createScreens()
@@ -533,6 +547,8 @@ void cApp::update(float dt)
     }
 
     if (s.state == STATE_RUNNING && isValidMode(s_mode)) {
+        if (s.notification && s_mode != APP_MODE_SPLASH)
+            s.notification->update(dt);
         if (g_gameSoundManager)
             g_gameSoundManager->update(dt);
         const bool blocking = g_toolTip && g_toolTip->update(dt);
@@ -588,6 +604,8 @@ void cApp::render()
             break;
         default: drawScreen(s_mode); break;
         }
+        if (s.notification && s_mode != APP_MODE_SPLASH)
+            s.notification->draw();
         if (g_toolTip)
             g_toolTip->draw();
         drawScreenFade();
@@ -620,6 +638,7 @@ void cApp::onReloadProfile()
     s_backupEnabled = false;
     // The player switched: the old player's profile must not be written over
     // the new one's files on its way out.
+    s.notification.reset();
     s.gameState.reset();
     if (Engine::cProfile* profile = Engine::cProfile::getInstance()) {
         profile->setSaveLocked(true);
@@ -627,6 +646,7 @@ void cApp::onReloadProfile()
     }
     s.gameState = std::make_unique<cGameState>();
     s.gameState->load();
+    createNotification();
     if (g_toolTip) {
         s.gameState->addProfileUser(g_toolTip);
         g_toolTip->reloadShownFlags();
@@ -717,6 +737,7 @@ bool cApp::shutdown()
     s.perks.reset();
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
+    s.notification.reset();
     s.gameState.reset();
     s.updater.reset();
     setProgressBar(nullptr);
@@ -912,6 +933,18 @@ std::string cApp::getPromocode()
 {
     const cGameState* state = cGameState::getInstance();
     return state ? state->getString("promocode", "") : std::string();
+}
+
+cNotification* cApp::getNotification()
+{
+    return shell().notification.get();
+}
+
+std::string cApp::getAchievementName(int id)
+{
+    const auto& list = shell().achievements;
+    const auto it = list.find(id);
+    return it == list.end() ? std::string() : it->second;
 }
 
 uint32_t cApp::getCompletedAchievementsMask()

@@ -11,6 +11,7 @@
 namespace Engine {
 class iXML;
 }
+class cNotification;
 
 // Two parameterless notifications that code registers for with the shell.
 class iAppListener {
@@ -97,6 +98,12 @@ public:
     static const char* getVersion() { return "1.0"; }
     static uint32_t getAllAchievementsMask() { return 0x780FFFFFu; }
     static uint32_t getCompletedAchievementsMask();
+    // The achievement announcements of the current game state; null
+    // without one.
+    static cNotification* getNotification();
+    // The name the achievements system knows achievement `id` by (from
+    // "common/notifications.xml"), empty when the list has no such id.
+    static std::string getAchievementName(int id);
     static void notifyGameStateFlag(bool) {}
     static void addListener(iAppListener* listener);
     static void removeListener(iAppListener* listener);

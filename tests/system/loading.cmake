@@ -4,4 +4,5 @@ qm_test(test_system_loading
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/loadingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/toolTipTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/notificationTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
