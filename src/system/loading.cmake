@@ -4,6 +4,7 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cResourceLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cProgressBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cResourceUpdater.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cRadialProgressBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cToolTipBack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cToolTip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNotificationBack.cpp

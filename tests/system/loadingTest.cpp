@@ -4,6 +4,7 @@
 
 #include "system/cApp.h"
 #include "system/cProgressBar.h"
+#include "system/cRadialProgressBar.h"
 #include "system/cResourceLoader.h"
 #include "system/cResourceUpdater.h"
 #include "system/screenFade.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -193,6 +196,56 @@ TEST_F(Preloading, EffectsReloadOncePerResetWhateverTheCount)
         for (size_t i = 0; i < count; ++i)
             services.resources->release(all[i]);
     }
+}
+
+TEST_F(Preloading, RadialBarsSweepInEighthsAndCloseTheirFan)
+{
+    constexpr float pi = std::numbers::pi_v<float>;
+    struct sCase {
+        const char* layout;
+        float progress;
+        size_t vertices;
+        float lastAngle; // of the last rim vertex, clockwise from the top
+    } cases[] = {
+        // A sweep of 0.6 pi: the start, two steps of pi/4 and the exact end.
+        {"<r rect='0 0 100 100' position='50 50' clockwise='1' increase='1'/>", 0.3f, 5, 0.6f * pi},
+        {"<r rect='0 0 100 100' position='50 50' clockwise='1' increase='1'/>", 1.0f, 10, 2 * pi},
+        {"<r rect='0 0 100 100' position='50 50' clockwise='1' increase='1'/>", 0.0f, 2, 0},
+        {"<r rect='0 0 100 100' position='50 50' clockwise='0' increase='0'/>", 0.75f, 4, 0},
+        {"<r rect='0 0 100 100' position='50 50' clockwise='1' increase='1'/>", std::nanf(""), 2, 0},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " at " + std::to_string(c.progress));
+        auto node = parseXML(c.layout);
+        cRadialProgressBar radial(node.get());
+        radial.setProgress(c.progress);
+        const auto& v = radial.getVertices();
+        ASSERT_EQ(v.size(), c.vertices);
+        EXPECT_FLOAT_EQ(v[0].x, 50);
+        EXPECT_FLOAT_EQ(v[0].y, 50);
+        // Rim points lie 50 from the centre at angle a: (sin a, -cos a).
+        EXPECT_NEAR(v.back().x, 50 + 50 * std::sin(c.lastAngle), 0.01f);
+        EXPECT_NEAR(v.back().y, 50 - 50 * std::cos(c.lastAngle), 0.01f);
+        if (c.progress == 1.0f) {
+            EXPECT_NEAR(v[1].x, v.back().x, 0.01f);
+            EXPECT_NEAR(v[1].y, v.back().y, 0.01f);
+        }
+    }
+}
+
+TEST_F(Preloading, ARadialBarMapsItsFanIntoItsRectangle)
+{
+    services.files.files["wide.png"] = gfxtest::encodePng(32, 16, std::vector<uint8_t>(32 * 16 * 4, 0xFF));
+    auto node = parseXML("<r texture='wide.png' rect='16 0 16 16' position='0 0'/>");
+    cRadialProgressBar radial(node.get());
+    radial.setProgress(0.25f);
+    const auto& v = radial.getVertices();
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_FLOAT_EQ(v[0].u, 0.75f); // the centre of the right half
+    EXPECT_FLOAT_EQ(v[0].v, 0.5f);
+    EXPECT_FLOAT_EQ(v[1].u, 0.75f); // the top of the circle
+    EXPECT_FLOAT_EQ(v[1].v, 0.0f);
+    EXPECT_FLOAT_EQ(v.back().u, 1.0f); // a quarter round: the right edge
 }
 
 // ---- The shell: screens that preload, and a reset in the middle of a mission.
