@@ -19,6 +19,7 @@
 
 #include "cExplodingManager.h"
 #include "cNotification.h"
+#include "cPrizeBoxAdditionalContol.h"
 #include "cProgressBar.h"
 #include "cResourceUpdater.h"
 #include "cToolTip.h"
@@ -94,6 +95,7 @@ struct sShell {
     std::unique_ptr<cGameState> gameState;
     // Belongs with the game state: made after it, gone before it.
     std::unique_ptr<cNotification> notification;
+    std::unique_ptr<cPrizeBoxAdditionalContol> prizeBoxControl;
     std::unique_ptr<cSuppliesControl> supplies;
     std::unique_ptr<cPriceTable> prices;
     std::unique_ptr<cPerks> perks;
@@ -196,6 +198,7 @@ void createNotification()
     s.notification = std::make_unique<cNotification>();
     s.notification->load();
     s.gameState->addProfileUser(s.notification.get());
+    s.prizeBoxControl = std::make_unique<cPrizeBoxAdditionalContol>();
 }
 
 void finishRestore()
@@ -638,6 +641,7 @@ void cApp::onReloadProfile()
     s_backupEnabled = false;
     // The player switched: the old player's profile must not be written over
     // the new one's files on its way out.
+    s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
     if (Engine::cProfile* profile = Engine::cProfile::getInstance()) {
@@ -737,6 +741,7 @@ bool cApp::shutdown()
     s.perks.reset();
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
+    s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
     s.updater.reset();
@@ -938,6 +943,11 @@ std::string cApp::getPromocode()
 cNotification* cApp::getNotification()
 {
     return shell().notification.get();
+}
+
+cPrizeBoxAdditionalContol* cApp::getPrizeBoxControl()
+{
+    return shell().prizeBoxControl.get();
 }
 
 std::string cApp::getAchievementName(int id)

@@ -12,6 +12,7 @@ namespace Engine {
 class iXML;
 }
 class cNotification;
+class cPrizeBoxAdditionalContol;
 
 // Two parameterless notifications that code registers for with the shell.
 class iAppListener {
@@ -101,6 +102,8 @@ public:
     // The achievement announcements of the current game state; null
     // without one.
     static cNotification* getNotification();
+    // The prize-box reveal drawn into announcements; null without a game state.
+    static cPrizeBoxAdditionalContol* getPrizeBoxControl();
     // The name the achievements system knows achievement `id` by (from
     // "common/notifications.xml"), empty when the list has no such id.
     static std::string getAchievementName(int id);

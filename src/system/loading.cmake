@@ -9,4 +9,5 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cToolTip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNotificationBack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNotification.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cTextNotificationControl.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cTextNotificationControl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cPrizeBoxAdditionalContol.cpp)

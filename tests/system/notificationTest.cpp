@@ -8,6 +8,7 @@
 #include "system/cNotification.h"
 #include "system/cNotificationBack.h"
 #include "system/cNotificationControl.h"
+#include "system/cPrizeBoxAdditionalContol.h"
 #include "system/cTextNotificationControl.h"
 #include "system/guiManager.h"
 #include "system/guiText.h"
@@ -203,6 +204,33 @@ TEST_F(Notifications, AControlHearsArrivalAndDepartureAndMovesAlong)
     EXPECT_EQ(message->getText(), L"42");
     watch(40);
     text->release();
+}
+
+TEST_F(Notifications, APrizeBoxRevealsTheNextBoxWhenThePanelArrives)
+{
+    services.addFile("game/game.xml", "<game><prize_box_control><prize_box_add_control>"
+                                      "<b rect='0 0 8 8' position='10 20'/><b rect='0 0 8 8' position='30 20'/>"
+                                      "</prize_box_add_control><prize_box_add_control_back rect='0 0 4 4' position='5 5'/>"
+                                      "</prize_box_control></game>");
+    cGameState::getInstance()->m_prizeBoxMask = 1;
+    cPrizeBoxAdditionalContol boxes;
+    ASSERT_TRUE(boxes.isLoaded());
+    EXPECT_EQ(boxes.getRevealedCount(), 1);
+    EXPECT_TRUE(boxes.isBoxShown(0));
+    EXPECT_FALSE(boxes.isBoxShown(1));
+
+    notes->notify(18, &boxes, false);
+    for (int i = 0; i < 30 && notes->getState() != cNotification::kStateHolding; ++i)
+        frame();
+    EXPECT_TRUE(boxes.isBoxShown(1));
+    EXPECT_EQ(boxes.getRevealedCount(), 2);
+    watch(30);
+    EXPECT_EQ(notes->getState(), cNotification::kStateIdle);
+    // Reveals past the last box stay on the last one.
+    for (int i = 0; i < 10; ++i)
+        boxes.showNext();
+    EXPECT_EQ(boxes.getRevealedCount(), 12);
+    EXPECT_FALSE(boxes.isBoxShown(8));
 }
 
 TEST_F(Notifications, TheShownMaskComesBackFromTheAchievementsSystem)
