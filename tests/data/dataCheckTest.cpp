@@ -47,6 +47,8 @@ const char* const kNamedFiles[] = {
     "game/survival_mode_params.xml", "game/levels/world_0.xml", "game/levels/world_1.xml",
     "game/levels/world_2.xml",  "game/levels/world_3.xml",  "game/levels/world_300.xml",
     "game/units.xml", "game/dissolvings.xml", "game/entrypointmarkers.xml",
+    "game/statistic.xml", "game/in_game_menu.xml", "game/game_over.xml", "game/next_mission.xml",
+    "game/next_attack.xml", "game/digits.xml", "game/hard_complexity_sign.xml",
 };
 
 class DataCheck : public ::testing::Test {

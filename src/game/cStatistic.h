@@ -1,0 +1,74 @@
+#pragma once
+
+#include "iSerializable.h"
+
+#include <memory>
+
+class cAnimatedText;
+class guiManager;
+struct sSavedMission;
+
+// The mission's money and lives panel, from "game/statistic.xml": the money
+// counter counts towards the game state's money, the lives counter follows
+// the lives at once; the money counter can pulse in scale (the Halloween
+// effects use it). It also carries the mission's four running totals into
+// and out of the saved mission.
+//
+// Layout root: "money_threshold" (int), "lives_threshold_percent" (float);
+// children "money" and "lives" (animated counters), "btnmoney" and
+// "btnlives" (buttons that are drawn and pressed but do nothing). Without the
+// file the panel shows nothing.
+class cStatistic : public iSerializable {
+public:
+    static constexpr int kMoneyId = 1;
+    static constexpr int kMoneyButtonId = 2;
+    static constexpr int kLivesId = 3;
+    static constexpr int kLivesButtonId = 4;
+
+    cStatistic();
+    virtual ~cStatistic();
+    cStatistic(const cStatistic&) = delete;
+    cStatistic& operator=(const cStatistic&) = delete;
+
+    // Both counters show the game state's values at once.
+    void refresh();
+    void update(float dt);
+    void draw();
+    void onWaveStarted(int waveNumber, int waveCount);
+    // The stars-for-money dialog is not part of this panel's layout yet.
+    bool isDialogVisible() const { return false; }
+
+    // On: the money counter swings `count` times over `time` seconds between
+    // 0.8 and 1.2 of its size. Off stops it and keeps the other values.
+    void startMoneyPulse(bool on, float time, unsigned count, float maxScale);
+    bool isPulsing() const { return m_pulseOn; }
+    float getPulseScale() const { return m_pulseScale; }
+
+    // Money, money spent, lives, units destroyed as raw ints. Load puts money
+    // through the game state's setter (below 1 becomes 0).
+    bool save(Engine::iFile* file) override;
+    bool load(Engine::iFile* file) override;
+    // The same four values through the saved mission's record.
+    static void fillSave(sSavedMission& save);
+    static void applySave(const sSavedMission& save);
+
+    cAnimatedText* getMoneyCounter() const { return m_money; }
+    cAnimatedText* getLivesCounter() const { return m_lives; }
+    int getMoneyThreshold() const { return m_moneyThreshold; }
+    float getLivesThreshold() const { return m_livesThreshold; }
+    int getLivesAtStart() const { return m_livesAtStart; }
+
+private:
+    cAnimatedText* m_money = nullptr; // owned by the widget list
+    int m_moneyThreshold = 0;
+    cAnimatedText* m_lives = nullptr; // owned by the widget list
+    float m_livesThreshold = 0.0f;
+    int m_livesAtStart = 0;
+    bool m_pulseOn = false;
+    float m_pulseTime = 0.0f;
+    float m_pulseElapsed = 0.0f;
+    unsigned m_pulseCount = 0;
+    float m_maxScale = 0.0f;
+    float m_pulseScale = 1.0f;
+    std::unique_ptr<guiManager> m_widgets;
+};
