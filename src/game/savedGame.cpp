@@ -13,9 +13,11 @@
 // its first int is the world number. A first int above 9999 is a version.
 #include "savedGame.h"
 
+#include "cGameState.h"
 #include "cNode.h"
 #include "cTowerBase.h"
 #include "cTowersHierarchy.h"
+#include "cWorld.h"
 
 #include "cMemoryFile.h"
 #include "cProfile.h"
@@ -270,6 +272,18 @@ void refuse(const std::string& path, const std::string& reason)
 }
 
 } // namespace
+
+sSavedMissionLimits getSavedMissionLimits(const cWorld& world, int mission, int maxHeroSlots)
+{
+    const cGameState* state = cGameState::getInstance();
+    sSavedMissionLimits limits;
+    limits.worldNumber = world.getWorldNumberValue();
+    limits.mission = mission;
+    limits.waveCount = state && state->isSurvivalMode() ? 0 : world.getWaveCount();
+    limits.maxTowers = world.getPlaceableCellCount() + int(world.getTowerPlaces().size());
+    limits.maxHeroSlots = maxHeroSlots;
+    return limits;
+}
 
 std::string getSavedGamePath()
 {

@@ -8,6 +8,7 @@
 class cNode;
 class cTowerBase;
 class cTowersHierarchy;
+class cWorld;
 
 // The mission in progress, one binary file per player in the profiles
 // folder: "<profiles>/<8-digit player id>.save", lower-cased. It is written
@@ -28,6 +29,10 @@ enum class eSavedGameRead {
 };
 
 static constexpr int kSavedGameVersion = 10700;
+
+// The limits of the mission the world has loaded: its world number, its
+// waves (none in survival), its tower places (grid cells and extra places).
+sSavedMissionLimits getSavedMissionLimits(const cWorld& world, int mission, int maxHeroSlots);
 
 // Empty when no player is current.
 std::string getSavedGamePath();

@@ -4,7 +4,11 @@
 #include "gameFixture.h"
 #include "towerTestHost.h"
 
+#include "waveHost.h"
+
+#include "game/cGameState.h"
 #include "game/cTowersHierarchy.h"
+#include "game/cWorld.h"
 #include "game/savedGame.h"
 
 #include "cProfile.h"
@@ -14,7 +18,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -348,6 +354,52 @@ TEST(SavedTowerTest, ATowerComesBackOnItsNodeWithItsValues)
     sSavedTower other = saved;
     other.kind = 3;
     EXPECT_EQ(findSavedTowerNode(hierarchy, other), nullptr);
+}
+
+// The limits a save is checked against come from the mission the world has
+// loaded: the shipped first mission of the first world.
+class SavedMissionLimitsTest : public GameFixture {
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        for (const char* path : {"game/game_configs.xml", "game/worlds.xml", "game/survival_mode_params.xml",
+                                 "game/levels/world_0.xml"}) {
+            std::ifstream in(std::string(QM_SOURCE_DIR) + "/data/" + path, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            writeData(path, text.str());
+        }
+        startEngine();
+        m_state = std::make_unique<cGameState>();
+        cWorld::loadWorldTable();
+    }
+    void TearDown() override
+    {
+        m_state.reset();
+        GameFixture::TearDown();
+    }
+    std::unique_ptr<cGameState> m_state;
+};
+
+TEST_F(SavedMissionLimitsTest, LimitsComeFromTheLoadedMission)
+{
+    gametest::cScriptHost host;
+    cWorld world;
+    world.setHost(&host);
+    ASSERT_TRUE(world.selectWorld(0, false));
+    ASSERT_TRUE(world.loadMission(1));
+    const sSavedMissionLimits limits = getSavedMissionLimits(world, 1, 4);
+    EXPECT_EQ(limits.worldNumber, world.getWorldNumberValue());
+    EXPECT_EQ(limits.mission, 1);
+    EXPECT_EQ(limits.waveCount, world.getWaveCount());
+    EXPECT_GT(limits.waveCount, 0);
+    EXPECT_EQ(limits.maxTowers, world.getPlaceableCellCount() + int(world.getTowerPlaces().size()));
+    EXPECT_GT(limits.maxTowers, 0);
+    EXPECT_EQ(limits.maxHeroSlots, 4);
+
+    m_state->setSurvivalMode(true);
+    EXPECT_EQ(getSavedMissionLimits(world, 1, 4).waveCount, 0) << "survival waves never run out";
 }
 
 } // namespace
