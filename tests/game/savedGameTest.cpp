@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -174,6 +178,35 @@ TEST_F(SavedGameTest, ASaveReadsBackExactly)
     EXPECT_TRUE(read.heroSlots[1].isEmpty());
     // Reading keeps the file: the mission writes it again at the next wave.
     EXPECT_TRUE(hasSavedGame());
+}
+
+TEST_F(SavedGameTest, AWriteKilledHalfwayLeavesThePreviousSave)
+{
+    ASSERT_TRUE(writeSavedGame(sample()));
+    sSavedMission next = sample();
+    next.wave = 4;
+    next.money = 99;
+    const std::string bytes = serializeSavedGame(next);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The stream a save writes through, killed with half its bytes out.
+        Engine::iFile* file = Engine::iFileManager::getInstance()->createFile(getSavedGamePath(), true);
+        file->write(bytes.data(), uint32_t(bytes.size() / 2));
+        kill(getpid(), SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    sSavedMission read;
+    ASSERT_EQ(readSavedGame(limitsFor(1, 2), read), eSavedGameRead::loaded);
+    EXPECT_EQ(read.wave, 3);
+    EXPECT_EQ(read.money, 1234);
+    ASSERT_TRUE(writeSavedGame(next));
+    ASSERT_EQ(readSavedGame(limitsFor(1, 2), read), eSavedGameRead::loaded);
+    EXPECT_EQ(read.money, 99);
 }
 
 TEST_F(SavedGameTest, ASaveOfAnotherMissionIsNotApplied)
