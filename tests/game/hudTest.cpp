@@ -18,6 +18,7 @@
 
 #include "system/cAnimatedText.h"
 #include "system/cApp.h"
+#include "system/gfxRenderer.h"
 #include "system/gfxSprite.h"
 #include "system/guiManager.h"
 #include "system/guiText.h"
@@ -212,7 +213,15 @@ TEST_F(HudTest, MoneyPulseSwingsBetweenPointEightAndOnePointTwo)
         panel.update(s.dt);
         EXPECT_NEAR(panel.getPulseScale(), s.scale, 1e-4f);
     }
+    // The counter is drawn alone under the pulse's zoom; the camera's zoom
+    // and the panel's widgets are as before afterwards.
+    gfxRenderer* renderer = gfxRenderer::getInstance();
+    renderer->setZoom(1.5f);
+    panel.draw();
+    EXPECT_EQ(renderer->getZoom(), 1.5f);
+    renderer->setZoom(1.0f);
     panel.startMoneyPulse(false, 0.0f, 0, 0.0f);
+    panel.draw();
     panel.update(0.1f);
     EXPECT_NEAR(panel.getPulseScale(), 0.8f, 1e-4f) << "the scale keeps its last value";
     EXPECT_FALSE(panel.isPulsing());
