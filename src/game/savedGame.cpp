@@ -64,6 +64,24 @@ private:
     std::string m_bytes;
 };
 
+// The bytes an object's own save writes.
+class cByteSink : public Engine::iFile {
+public:
+    int32_t getSize() override { return int32_t(m_bytes.size()); }
+    int32_t seek(int32_t, int) override { return -1; }
+    uint32_t read(void*, uint32_t) override { return 0; }
+    uint32_t write(const void* buffer, uint32_t count) override
+    {
+        m_bytes.append(static_cast<const char*>(buffer), count);
+        return count;
+    }
+    void close() override {}
+    const std::string& bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
 // Reads over a memory block; every failure names itself once.
 class cReader {
 public:
@@ -178,6 +196,8 @@ bool readTowers(cReader& in, int version, const sSavedMissionLimits& limits, std
     return true;
 }
 
+void writeTowers(cWriter& out, const sSavedMission& save);
+
 void writeTower(cWriter& out, const sSavedTower& tower)
 {
     out.put(int32_t(tower.kind));
@@ -192,6 +212,16 @@ void writeTower(cWriter& out, const sSavedTower& tower)
     out.put(tower.experience);
     out.put(tower.radius);
     out.put(tower.radiusSquared);
+}
+
+void writeTowers(cWriter& out, const sSavedMission& save)
+{
+    out.put(int32_t(save.towers.size()));
+    for (const sSavedTower& tower : save.towers)
+        writeTower(out, tower);
+    out.put(int32_t(save.destroyedTowers.size()));
+    for (const sSavedTower& tower : save.destroyedTowers)
+        writeTower(out, tower);
 }
 
 bool parse(cReader& in, const sSavedMissionLimits& limits, sSavedMission& out)
@@ -324,12 +354,7 @@ std::string serializeSavedGame(const sSavedMission& save)
     out.put(int32_t(save.state));
     out.put(int32_t(save.wave));
     out.put(save.baseLevel);
-    out.put(int32_t(save.towers.size()));
-    for (const sSavedTower& tower : save.towers)
-        writeTower(out, tower);
-    out.put(int32_t(save.destroyedTowers.size()));
-    for (const sSavedTower& tower : save.destroyedTowers)
-        writeTower(out, tower);
+    writeTowers(out, save);
     out.put(save.autorepairLeft);
     out.put(save.autorepairTime);
     out.put(save.godHandLeft);
@@ -439,6 +464,53 @@ void deleteSavedGame()
 void setPrizeBoxTaken(bool taken) { s_prizeBoxTaken = taken; }
 bool isPrizeBoxTaken() { return s_prizeBoxTaken; }
 int getWaveToSave(int currentWave) { return s_prizeBoxTaken && currentWave > 0 ? currentWave - 1 : currentWave; }
+
+bool captureSavedTowers(iSerializable& towersManager, const sSavedMissionLimits& limits, sSavedMission& save)
+{
+    cByteSink sink;
+    if (!towersManager.save(&sink)) {
+        Engine::log("(EE) Saved mission: the towers could not be written.");
+        return false;
+    }
+    cReader in(sink.bytes().data(), sink.bytes().size());
+    std::vector<sSavedTower> built, destroyed;
+    if (!readTowers(in, kSavedGameVersion, limits, built, "tower") ||
+        !readTowers(in, kSavedGameVersion, limits, destroyed, "destroyed tower") ||
+        (in.left() != 0 && in.fail(std::to_string(in.left()) + " bytes follow the towers"))) {
+        Engine::log("(EE) Saved mission: the towers refused: %s.", in.reason().c_str());
+        return false;
+    }
+    save.towers = std::move(built);
+    save.destroyedTowers = std::move(destroyed);
+    return true;
+}
+
+bool restoreSavedTowers(const sSavedMission& save, iSerializable& towersManager)
+{
+    cWriter out;
+    writeTowers(out, save);
+    Engine::cMemoryFile file(out.bytes().data(), uint32_t(out.bytes().size()));
+    return towersManager.load(&file);
+}
+
+bool captureBaseLevel(iSerializable& world, sSavedMission& save)
+{
+    cByteSink sink;
+    float level = 0.0f;
+    if (!world.save(&sink) || sink.bytes().size() != sizeof(level))
+        return false;
+    std::memcpy(&level, sink.bytes().data(), sizeof(level));
+    if (!std::isfinite(level))
+        return false;
+    save.baseLevel = level;
+    return true;
+}
+
+bool restoreBaseLevel(const sSavedMission& save, iSerializable& world)
+{
+    Engine::cMemoryFile file(&save.baseLevel, sizeof(save.baseLevel));
+    return world.load(&file);
+}
 
 sSavedTower makeSavedTower(const cTowerBase& tower)
 {

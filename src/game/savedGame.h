@@ -1,5 +1,6 @@
 #pragma once
 
+#include "iSerializable.h"
 #include "sSavedMission.h"
 
 #include <cstddef>
@@ -58,6 +59,17 @@ int getWaveToSave(int currentWave);
 // output is complete only on success.
 bool parseSavedGame(const void* data, size_t size, const sSavedMissionLimits& limits, sSavedMission& out);
 std::string serializeSavedGame(const sSavedMission& save);
+
+// The shares of the objects that save themselves, taken into the record and
+// given back: the towers manager's built and destroyed towers (written and
+// read by its own save and load in the current layout, so a save of the
+// older layout reaches it with depths of 0), and the world's base box level.
+// Capturing checks the towers as a file read does; false (logged) leaves the
+// record's towers as they were.
+bool captureSavedTowers(iSerializable& towersManager, const sSavedMissionLimits& limits, sSavedMission& save);
+bool restoreSavedTowers(const sSavedMission& save, iSerializable& towersManager);
+bool captureBaseLevel(iSerializable& world, sSavedMission& save);
+bool restoreBaseLevel(const sSavedMission& save, iSerializable& world);
 
 // A built tower as saved, and a saved tower's values put back into a tower
 // made from its kind and node (false: the values were refused, the tower is

@@ -8,6 +8,7 @@
 
 #include "game/cGameState.h"
 #include "game/cTowersHierarchy.h"
+#include "game/cTowersManager.h"
 #include "game/cWorld.h"
 #include "game/savedGame.h"
 
@@ -387,6 +388,47 @@ TEST(SavedTowerTest, ATowerComesBackOnItsNodeWithItsValues)
     sSavedTower other = saved;
     other.kind = 3;
     EXPECT_EQ(findSavedTowerNode(hierarchy, other), nullptr);
+}
+
+// The towers manager's own save and load carry its towers into the record and
+// back; an older save's towers reach it with depth 0, on their kind's root.
+TEST(SavedTowersManagerTest, TowersGoThroughTheManagersOwnShare)
+{
+    const auto tree = towertest::parse(R"(<root><towers sell_coefficient="0.5" repair_coefficient="0.5">
+        <a tower_name="gun" health="200 300 400" attack_speed="1 1 1" attack_radius="90 100 110">
+          <a tower_name="gun2" health="250 350 450" attack_speed="1 1 1" attack_radius="90 100 110">
+            <a tower_name="gun3" health="1 1 1"/><b tower_name="gun4" health="500 600 700"/></a></a>
+        <b tower_name="frost" health="100 100 100" attack_speed="1 1 1" attack_radius="80 80 80"/>
+        </towers></root>)");
+    cTowersHierarchy hierarchy(tree.get());
+    g_towersHierarchy = &hierarchy;
+    const Engine::LogSink previous = Engine::setLogSink([](std::string_view, std::string_view) {});
+    {
+        sSavedMission save;
+        save.towers = {tower(0, "0 70 2 1 01", 2, 1, 96.0f, 420.0f), tower(1, "1 0 0 0 ", 0, 2, 160.0f, 55.0f)};
+        save.destroyedTowers = {tower(0, "0 0 0 0 ", 0, 0, 32.0f, 0.0f)};
+        cTowersManager manager(nullptr, nullptr);
+        ASSERT_TRUE(restoreSavedTowers(save, manager));
+        ASSERT_EQ(manager.getBuiltTowers().size(), 2u);
+        EXPECT_EQ(manager.getBuiltTowers()[0]->getNode(), hierarchy.getRoot(0)->getChild(0)->getChild(1));
+
+        sSavedMissionLimits limits;
+        limits.maxTowers = 8;
+        sSavedMission again;
+        ASSERT_TRUE(captureSavedTowers(manager, limits, again));
+        ASSERT_EQ(again.towers.size(), 2u);
+        ASSERT_EQ(again.destroyedTowers.size(), 1u);
+        for (size_t i = 0; i < 2; ++i)
+            expectTowerEq(again.towers[i], save.towers[i]);
+        expectTowerEq(again.destroyedTowers[0], save.destroyedTowers[0]);
+
+        // More towers than the mission has places: refused, record unchanged.
+        limits.maxTowers = 1;
+        EXPECT_FALSE(captureSavedTowers(manager, limits, again));
+        EXPECT_EQ(again.towers.size(), 2u);
+    }
+    Engine::setLogSink(previous);
+    g_towersHierarchy = nullptr;
 }
 
 // The limits a save is checked against come from the mission the world has
