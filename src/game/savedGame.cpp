@@ -512,6 +512,25 @@ bool restoreBaseLevel(const sSavedMission& save, iSerializable& world)
     return world.load(&file);
 }
 
+void fillSavedHeroSlots(sSavedMission& save, int count)
+{
+    save.heroSlots.clear();
+    cGameState* state = cGameState::getInstance();
+    if (!state)
+        return;
+    for (int slot = 1; slot <= count; ++slot)
+        save.heroSlots.push_back(state->getHeroTower(slot));
+}
+
+void applySavedHeroSlots(const sSavedMission& save)
+{
+    cGameState* state = cGameState::getInstance();
+    if (!state)
+        return;
+    for (size_t i = 0; i < save.heroSlots.size(); ++i)
+        state->setHeroTower(int(i) + 1, save.heroSlots[i]);
+}
+
 sSavedTower makeSavedTower(const cTowerBase& tower)
 {
     sSavedTower saved;

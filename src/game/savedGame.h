@@ -71,6 +71,12 @@ bool restoreSavedTowers(const sSavedMission& save, iSerializable& towersManager)
 bool captureBaseLevel(iSerializable& world, sSavedMission& save);
 bool restoreBaseLevel(const sSavedMission& save, iSerializable& world);
 
+// The game state's hero towers 1..count into the record, and the record's
+// slots back into hero towers 1..n (the towers bar rebuilds its slots from
+// them).
+void fillSavedHeroSlots(sSavedMission& save, int count);
+void applySavedHeroSlots(const sSavedMission& save);
+
 // A built tower as saved, and a saved tower's values put back into a tower
 // made from its kind and node (false: the values were refused, the tower is
 // unchanged).

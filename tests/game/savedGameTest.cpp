@@ -339,6 +339,32 @@ TEST_F(SavedGameTest, DamagedSavesAreDeletedAndTheMissionStartsAfresh)
     EXPECT_TRUE(parseSavedGame(good.data(), good.size(), limits, read));
 }
 
+TEST_F(SavedGameTest, HeroSlotsComeFromAndGoBackToTheGameState)
+{
+    cGameState state;
+    state.setHeroTower(1, cHeroTowerProperties(2, 300, 1, 2));
+    state.setHeroTower(2, cHeroTowerProperties(0, 10, 0, 1));
+    sSavedMission save;
+    fillSavedHeroSlots(save, 3);
+    ASSERT_EQ(save.heroSlots.size(), 3u);
+    EXPECT_EQ(save.heroSlots[0].m_experience, 300u);
+    EXPECT_TRUE(save.heroSlots[2].isEmpty());
+    ASSERT_TRUE(writeSavedGame(save));
+
+    state.setHeroTower(1, cHeroTowerProperties());
+    state.setHeroTower(2, cHeroTowerProperties(3, 1, 0, 0));
+    sSavedMission read;
+    sSavedMissionLimits limits = limitsFor(save.worldNumber, save.mission);
+    ASSERT_EQ(readSavedGame(limits, read), eSavedGameRead::loaded);
+    applySavedHeroSlots(read);
+    EXPECT_TRUE(state.getHeroTower(1) == cHeroTowerProperties(2, 300, 1, 2));
+    EXPECT_TRUE(state.getHeroTower(2) == cHeroTowerProperties(0, 10, 0, 1));
+
+    // More slots than the towers bar has: the save is refused.
+    limits.maxHeroSlots = 2;
+    EXPECT_EQ(readSavedGame(limits, read), eSavedGameRead::damaged);
+}
+
 TEST_F(SavedGameTest, DeletingClearsThePrizeBoxFlag)
 {
     setPrizeBoxTaken(true);
