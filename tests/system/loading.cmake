@@ -6,3 +6,10 @@ qm_test(test_system_loading
     ${CMAKE_CURRENT_LIST_DIR}/toolTipTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/notificationTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
+
+# The loading bar, hint and announcement layouts of the game's own data.
+qm_test(test_system_loading_data
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/loadingDataTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
+target_compile_definitions(test_system_loading_data PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(test_system_loading_data gamedata)
