@@ -7,6 +7,8 @@
 #include "cExitQuestion.h"
 #include "cPlaceholderScreen.h"
 
+#include "menu/cMainMenu.h"
+
 namespace {
 
 // Seconds the stand-ins of the splash and the comics stay before going on.
@@ -19,7 +21,7 @@ std::unique_ptr<iAppScreen> createAppScreen(int mode)
     switch (mode) {
     case APP_MODE_SPLASH:
     case APP_MODE_COMICS: return std::make_unique<cPlaceholderScreen>(mode, kStandInSeconds);
-    case APP_MODE_MAIN_MENU:
+    case APP_MODE_MAIN_MENU: return std::make_unique<cMainMenu>();
     case APP_MODE_SELECTION:
     case APP_MODE_MISSION:
     case APP_MODE_SHOP:

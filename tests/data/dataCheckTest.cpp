@@ -49,6 +49,8 @@ const char* const kNamedFiles[] = {
     "game/units.xml", "game/dissolvings.xml", "game/entrypointmarkers.xml",
     "game/statistic.xml", "game/in_game_menu.xml", "game/game_over.xml", "game/next_mission.xml",
     "game/next_attack.xml", "game/digits.xml", "game/hard_complexity_sign.xml",
+    "mainmenu/mainmenu.xml", "mainmenu/credits.xml", "mainmenu/awards.xml", "mainmenu/achievements.xml",
+    "mainmenu/profiles.xml", "mainmenu/profile_create.xml", "promocomics/promocomics.xml",
 };
 
 class DataCheck : public ::testing::Test {

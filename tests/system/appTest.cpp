@@ -5,6 +5,7 @@
 
 #include "system/cApp.h"
 #include "system/cExitQuestion.h"
+#include "system/cPlaceholderScreen.h"
 #include "system/gfxRenderer.h"
 #include "system/layoutDocuments.h"
 #include "system/screenFade.h"
@@ -603,10 +604,18 @@ TEST_F(Shell, ShutdownDeletesScreensAndTheRenderer)
     cApp::init();
 }
 
+// The stand-ins the shell shows for screens not built yet, for every mode
+// (the real screens replace them one by one in createAppScreen).
+std::unique_ptr<iAppScreen> placeholderScreen(int mode)
+{
+    const bool timed = mode == APP_MODE_SPLASH || mode == APP_MODE_COMICS;
+    return std::make_unique<cPlaceholderScreen>(mode, timed ? 2.0f : 0.0f);
+}
+
 TEST_F(Shell, PlaceholdersLeadFromTheSplashToTheMainMenu)
 {
     cApp::shutdown();
-    cApp::setScreenFactory(nullptr);
+    cApp::setScreenFactory(&placeholderScreen);
     cApp::init();
     for (int i = 0; i < 30; ++i)
         frame();

@@ -1,0 +1,54 @@
+#include "cTwitterButton.h"
+
+#include "menuText.h"
+
+#include "game/cGameState.h"
+#include "system/gfxSprite.h"
+
+#include "iXML.h"
+#include "textUtils.h"
+
+cTwitterButton* g_twitterButton = nullptr;
+
+cTwitterButton::cTwitterButton(int id, Engine::iXML* node) : guiCheckBox(id, node)
+{
+    g_twitterButton = this;
+    readMessage(node);
+}
+
+cTwitterButton::cTwitterButton(int id, Engine::iXML* node, const char* child) : guiCheckBox(id, node, child)
+{
+    g_twitterButton = this;
+    Engine::iXML* own = nullptr;
+    if (node && child && node->getChild(child, own) && own)
+        readMessage(own);
+}
+
+cTwitterButton::~cTwitterButton()
+{
+    if (g_twitterButton == this)
+        g_twitterButton = nullptr;
+}
+
+void cTwitterButton::readMessage(Engine::iXML* node)
+{
+    Engine::iXML* message = nullptr;
+    if (!node || !node->getChild("message", message) || !message)
+        return;
+    m_url = Engine::toUtf8(message->getAttribute("url"));
+    m_body = Engine::toUtf8(localizeText(message->getAttribute("body")));
+}
+
+void cTwitterButton::draw() { guiButton::draw(); }
+
+bool cTwitterButton::onMouseButton(bool down)
+{
+    guiButton::onMouseButton(down);
+    return false;
+}
+
+bool cTwitterButton::isNotTwitted()
+{
+    const cGameState* state = cGameState::getInstance();
+    return !state || state->getInt("is_twitted", 0) == 0;
+}

@@ -1,0 +1,304 @@
+// The main menu in the real shell over the game's data: every button's
+// target and the way back, the forced first player, the players' dialogs
+// with their files on disk, the frame-rate probe and server messages.
+#include "menuFixture.h"
+
+#include "game/cGameState.h"
+#include "menu/cAchievements.h"
+#include "menu/cCreateProfile.h"
+#include "menu/cCredits.h"
+#include "menu/cProfiles.h"
+#include "system/cMessageBox.h"
+#include "system/guiCheckBox.h"
+#include "system/guiEditBox.h"
+#include "system/guiList.h"
+#include "system/renderSettings.h"
+
+#include "iSettings.h"
+
+#include <algorithm>
+
+using namespace menutest;
+
+namespace {
+
+uint64_t s_ticks = 0;
+uint64_t fakeCounter() { return s_ticks; }
+
+guiObject* button(cMainMenu* m, int id) { return m->getWidgets()->findById(id); }
+
+} // namespace
+
+TEST_F(MenuScreen, EveryButtonLeadsToItsTargetAndBack)
+{
+    startMenu();
+    cMainMenu* m = menu();
+    for (int id : {cMainMenu::BTN_CREDITS, cMainMenu::BTN_OPTIONS, cMainMenu::BTN_PLAY, cMainMenu::BTN_PROFILES,
+                   cMainMenu::BTN_ACHIEVEMENTS, cMainMenu::BTN_EXIT})
+        ASSERT_NE(button(m, id), nullptr) << id;
+
+    // Credits: opens over the menu, its button closes it.
+    click(button(m, cMainMenu::BTN_CREDITS));
+    ASSERT_TRUE(m->getCredits()->isVisible());
+    click(m->getCredits()->getLeftButton());
+    EXPECT_FALSE(m->getCredits()->isVisible());
+
+    // Achievements: opens a list, its button closes it.
+    click(button(m, cMainMenu::BTN_ACHIEVEMENTS));
+    ASSERT_NE(m->getAchievements(), nullptr);
+    click(m->getAchievements()->getLeftButton());
+    EXPECT_EQ(m->getAchievements(), nullptr);
+
+    // Players: opens the list with the current player chosen; ok closes it.
+    click(button(m, cMainMenu::BTN_PROFILES));
+    ASSERT_NE(m->getProfiles(), nullptr);
+    EXPECT_GE(m->getProfiles()->getList()->getSelected(), 0);
+    click(m->getProfiles()->getOkButton());
+    EXPECT_EQ(m->getProfiles(), nullptr);
+
+    // Exit asks first.
+    click(button(m, cMainMenu::BTN_EXIT));
+    ASSERT_NE(cApp::getModalDialog(), nullptr);
+    cApp::onChar(27); // the back key answers "stay"
+    frame();
+    EXPECT_EQ(cApp::getModalDialog(), nullptr);
+    EXPECT_FALSE(Engine::isQuitRequested());
+
+    // Options, and back to the menu.
+    click(button(m, cMainMenu::BTN_OPTIONS));
+    for (int i = 0; i < 10 && cApp::s_mode == APP_MODE_MAIN_MENU; ++i)
+        frame();
+    EXPECT_EQ(cApp::s_mode, APP_MODE_OPTIONS);
+    cApp::onChar(27);
+    for (int i = 0; i < 20 && cApp::s_mode != APP_MODE_MAIN_MENU; ++i)
+        frame();
+    EXPECT_EQ(cApp::s_mode, APP_MODE_MAIN_MENU);
+
+    // Play: the first time through the comics, which lead to the map.
+    for (int i = 0; i < 20 && cApp::getState() != cApp::STATE_RUNNING; ++i)
+        frame();
+    m = menu();
+    ASSERT_TRUE(m->isLoaded());
+    click(button(m, cMainMenu::BTN_PLAY));
+    for (int i = 0; i < 80 && cApp::s_mode == APP_MODE_MAIN_MENU; ++i)
+        frame();
+    EXPECT_TRUE(cApp::s_mode == APP_MODE_COMICS || cApp::s_mode == APP_MODE_SELECTION) << cApp::s_mode;
+}
+
+TEST_F(MenuScreen, WithoutAPlayerOnlyTheCreationDialogAnswers)
+{
+    startMenu();
+    cMainMenu* m = menu();
+    delete Engine::cProfile::getInstance();
+    frame();
+    cCreateProfile* create = m->getCreateProfile();
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(create->getCloseButton(), nullptr);
+
+    // The menu's own buttons are covered: play leads nowhere.
+    click(button(m, cMainMenu::BTN_PLAY));
+    frame();
+    EXPECT_EQ(cApp::s_mode, APP_MODE_MAIN_MENU);
+    EXPECT_EQ(m->getCreateProfile(), create);
+
+    type(L"Marshal");
+    click(create->getOkButton());
+    EXPECT_EQ(m->getCreateProfile(), nullptr);
+    ASSERT_NE(Engine::cProfile::getInstance(), nullptr);
+    EXPECT_EQ(Engine::cProfile::getInstance()->m_currentUser, "Marshal");
+}
+
+TEST_F(MenuScreen, PlayersAreCreatedChosenAndDeletedOnDisk)
+{
+    startMenu();
+    cMainMenu* m = menu();
+    const size_t filesAtStart = profileFiles().size(); // the players' file and the first player
+
+    click(button(m, cMainMenu::BTN_PROFILES));
+    cProfiles* profiles = m->getProfiles();
+    ASSERT_NE(profiles, nullptr);
+    ASSERT_EQ(profiles->getNames().size(), 1u);
+    const std::string first = profiles->getNames()[0];
+
+    // A new hard player.
+    click(profiles->getNewButton());
+    cCreateProfile* create = profiles->getCreateDialog();
+    ASSERT_NE(create, nullptr);
+    type(L"Anna ");
+    frame();
+    EXPECT_FALSE(create->getOkButton()->isEnabled()); // ends in a space
+    type(L"\bB");
+    click(create->getHardBox());
+    EXPECT_EQ(create->getComplexity(), 2);
+    click(create->getOkButton());
+    EXPECT_EQ(profiles->getCreateDialog(), nullptr);
+    EXPECT_EQ(Engine::cProfile::getInstance()->m_currentUser, "AnnaB");
+    EXPECT_EQ(cGameState::getInstance()->m_complexity, 1);
+    EXPECT_EQ(profileFiles().size(), filesAtStart + 1);
+    ASSERT_EQ(profiles->getNames().size(), 2u);
+
+    // The same name in other letters is refused: the player's file stays.
+    cGameState::getInstance()->setStars(7);
+    cGameState::getInstance()->save();
+    click(profiles->getNewButton());
+    create = profiles->getCreateDialog();
+    ASSERT_NE(create, nullptr);
+    type(L"annab");
+    click(create->getOkButton());
+    EXPECT_TRUE(create->isExistsMessageShown());
+    click(create->getExistsMessage()->getLeftButton());
+    EXPECT_FALSE(create->isExistsMessageShown());
+    click(create->getCloseButton());
+    EXPECT_EQ(profiles->getCreateDialog(), nullptr);
+    EXPECT_EQ(profiles->getNames().size(), 2u);
+    EXPECT_EQ(cGameState::getInstance()->getStars(), 7);
+
+    // Choose the first player again: their values come back, Anna's stay on disk.
+    const auto& names = profiles->getNames();
+    const int firstRow = int(std::find(names.begin(), names.end(), first) - names.begin());
+    click(profiles->getList()->getItem(firstRow));
+    EXPECT_EQ(profiles->getList()->getSelected(), firstRow);
+    click(profiles->getOkButton());
+    EXPECT_EQ(m->getProfiles(), nullptr);
+    EXPECT_EQ(Engine::cProfile::getInstance()->m_currentUser, first);
+    EXPECT_EQ(cGameState::getInstance()->getStars(), 0);
+    EXPECT_EQ(cGameState::getInstance()->m_complexity, 0);
+
+    // Delete Anna from the list while the first player plays on.
+    click(button(m, cMainMenu::BTN_PROFILES));
+    profiles = m->getProfiles();
+    ASSERT_NE(profiles, nullptr);
+    const int annaRow = 1 - firstRow;
+    click(profiles->getList()->getItem(annaRow));
+    click(profiles->getDeleteButton());
+    ASSERT_NE(profiles->getConfirmation(), nullptr);
+    click(profiles->getConfirmation()->getLeftButton());
+    EXPECT_EQ(profiles->getConfirmation(), nullptr);
+    ASSERT_EQ(profiles->getNames().size(), 1u);
+    EXPECT_EQ(profileFiles().size(), filesAtStart);
+    EXPECT_EQ(Engine::cProfile::getInstance()->m_currentUser, first);
+    // The store still writes the player who plays.
+    cGameState::getInstance()->setStars(3);
+    cGameState::getInstance()->save();
+    delete Engine::cProfile::getInstance();
+    new Engine::cProfile(first.c_str());
+    cGameState::getInstance()->load();
+    EXPECT_EQ(cGameState::getInstance()->getStars(), 3);
+}
+
+TEST_F(MenuScreen, DeletingTheLastPlayerAsksForANewOne)
+{
+    startMenu();
+    cMainMenu* m = menu();
+    click(button(m, cMainMenu::BTN_PROFILES));
+    cProfiles* profiles = m->getProfiles();
+    ASSERT_NE(profiles, nullptr);
+    click(profiles->getList()->getItem(0));
+    click(profiles->getDeleteButton());
+    click(profiles->getConfirmation()->getLeftButton());
+    EXPECT_EQ(Engine::cProfile::getInstance(), nullptr);
+    frame();
+    EXPECT_EQ(m->getProfiles(), nullptr);
+    ASSERT_NE(m->getCreateProfile(), nullptr);
+    EXPECT_EQ(m->getCreateProfile()->getCloseButton(), nullptr);
+    for (const std::string& file : profileFiles())
+        EXPECT_EQ(file, "profiles.xml"); // no player's file is left
+}
+
+TEST_F(MenuScreen, ProfilesListRulesWithoutTheMenu)
+{
+    startMenu();
+    // Up to eleven players can be made from the list.
+    for (int i = 0; i < 9; ++i) {
+        cGameState::getInstance()->save();
+        delete Engine::cProfile::getInstance();
+        new Engine::cProfile(("P" + std::to_string(i)).c_str());
+        cGameState::getInstance()->save();
+    }
+    cProfiles profiles;
+    profiles.show(true);
+    ASSERT_EQ(profiles.getNames().size(), 10u);
+    profiles.update(0.1f);
+    EXPECT_TRUE(profiles.getNewButton()->isEnabled());
+    cGameState::getInstance()->save();
+    delete Engine::cProfile::getInstance();
+    new Engine::cProfile("P9");
+    cGameState::getInstance()->save();
+    profiles.refreshList();
+    ASSERT_EQ(profiles.getNames().size(), 11u);
+    profiles.update(0.1f);
+    EXPECT_FALSE(profiles.getNewButton()->isEnabled());
+
+    profiles.show(false);
+
+    // Ok without a chosen player opens the creation dialog.
+    cMainMenu* m = menu();
+    click(button(m, cMainMenu::BTN_PROFILES));
+    ASSERT_NE(m->getProfiles(), nullptr);
+    m->getProfiles()->getList()->setSelected(-1);
+    frame();
+    EXPECT_FALSE(m->getProfiles()->getDeleteButton()->isEnabled());
+    click(m->getProfiles()->getOkButton());
+    ASSERT_NE(m->getProfiles(), nullptr);
+    EXPECT_NE(m->getProfiles()->getCreateDialog(), nullptr);
+}
+
+TEST_F(MenuScreen, FrameRateProbeStoresItsLevelOnce)
+{
+    cMainMenu::setCounter(&fakeCounter, 1000000);
+    s_performanceLevel = PERFOMANCE_NORMAL;
+    startMenu();
+    cMainMenu* m = menu();
+    ASSERT_TRUE(m->isProbing());
+    // 19.9 frames per second over the timed frames.
+    for (int i = 0; i < 30 && m->isProbing(); ++i) {
+        s_ticks += 50251; // 4 frames: 201004 us
+        frame();
+    }
+    EXPECT_FALSE(m->isProbing());
+    EXPECT_EQ(s_performanceLevel, PERFOMANCE_LOW);
+    int stored = -1;
+    Engine::iSettings::getInstance()->getInt("device", "performance", stored);
+    EXPECT_EQ(stored, PERFOMANCE_LOW);
+    EXPECT_TRUE(cApp::s_particleRebuildRequest);
+
+    // The next menu reads the stored level and measures nothing.
+    cMainMenu next;
+    EXPECT_FALSE(next.isProbing());
+    s_performanceLevel = PERFOMANCE_NORMAL;
+}
+
+TEST_F(MenuScreen, FrameRateProbeWithoutTimeKeepsTheLevel)
+{
+    cMainMenu::setCounter(&fakeCounter, 1000000);
+    s_performanceLevel = PERFOMANCE_NORMAL;
+    startMenu();
+    for (int i = 0; i < 30; ++i)
+        frame(); // the counter never moves
+    EXPECT_FALSE(menu()->isProbing());
+    EXPECT_EQ(s_performanceLevel, PERFOMANCE_NORMAL);
+}
+
+TEST_F(MenuScreen, ServerGiftsArriveAndAreAnnouncedWhenTheMessageCloses)
+{
+    startMenu();
+    cMainMenu* m = menu();
+    std::vector<std::pair<int, int>> announced;
+    cMainMenu::setGiftAnnouncer([&](int kind, int value) { announced.emplace_back(kind, value); });
+    const int stars = cGameState::getInstance()->getStars();
+    const std::string reply = R"({"messages":{"msg":"Supplies from the capital!","gift":"50S;10X;5S"}})";
+    m->onServerMessages(std::vector<char>(reply.begin(), reply.end()));
+    ASSERT_NE(m->getMessageBox(), nullptr);
+    EXPECT_EQ(m->getMessageBox()->getText(1), L"Supplies from the capital!");
+    EXPECT_EQ(cGameState::getInstance()->getStars(), stars + 55);
+    EXPECT_TRUE(announced.empty());
+    click(m->getMessageBox()->getLeftButton());
+    EXPECT_EQ(m->getMessageBox(), nullptr);
+    EXPECT_EQ(announced, (std::vector<std::pair<int, int>>{{28, 50}, {28, 5}}));
+
+    // A refused reply changes nothing.
+    const std::string refused = R"({"errorCode":3,"messages":{"msg":"x","gift":"9S"}})";
+    m->onServerMessages(std::vector<char>(refused.begin(), refused.end()));
+    EXPECT_EQ(m->getMessageBox(), nullptr);
+    EXPECT_EQ(cGameState::getInstance()->getStars(), stars + 55);
+}

@@ -1,0 +1,137 @@
+// The menu's dialogs over the game's data: achievements earned and not,
+// the awards, the promo comics and the Twitter button.
+#include "menuFixture.h"
+
+#include "game/cGameState.h"
+#include "menu/cAchievement.h"
+#include "menu/cAchievements.h"
+#include "menu/cAwards.h"
+#include "menu/cPromoComics.h"
+#include "menu/cTwitterButton.h"
+#include "system/guiList.h"
+#include "system/layoutDocuments.h"
+
+#include "iXML.h"
+
+using namespace menutest;
+
+TEST_F(MenuScreen, AchievementsShowWhatThePlayerEarned)
+{
+    startMenu();
+    // The shipped worlds have neither holidays nor the prize-box and
+    // Halloween worlds: achievements 0 to 15.
+    EXPECT_EQ(cAchievements::getVisibleMask(), 0xFFFFu);
+    services->achievements->setProgress("ach_world3", 100); // id 3
+    services->achievements->setProgress("ach_world2", 99);  // not yet
+    ASSERT_EQ(cApp::getCompletedAchievementsMask(), 1u << 3);
+
+    cAchievements dialog;
+    guiList* list = dialog.getList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 16u);
+    for (int i = 0; i < 16; ++i) {
+        auto* row = dynamic_cast<cAchievement*>(list->getItem(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->getId(), i + 1);
+        EXPECT_EQ(row->isEarned(), i == 3) << i;
+        EXPECT_EQ(row->getPart(0)->getColor(), i == 3 ? 0xFFFFFFFFu : 0x7DFFFFFFu) << i;
+        EXPECT_EQ(row->getPart(2)->getColor(), i == 3 ? 0xFFFFFFFFu : 0x7DA0A0A0u) << i;
+    }
+}
+
+TEST_F(MenuScreen, AchievementRowsFollowTheItemsThereAre)
+{
+    // A row per item: an item list shorter than the achievements gives
+    // fewer rows.
+    startMenu();
+    Engine::iXML* notifications = acquireLayout("common/notifications.xml");
+    Engine::iXML* items = nullptr;
+    ASSERT_TRUE(notifications->getChild("items", items));
+    const int count = items->getChildCount();
+    releaseLayout(&notifications);
+    cAchievements dialog;
+    EXPECT_EQ(int(dialog.getList()->getItemCount()), std::min(count, 16));
+}
+
+TEST_F(MenuScreen, AwardsCloseByTheirOwnButtonsOnly)
+{
+    startMenu();
+    cAwards awards;
+    const int open = cDialog::getOpenCount();
+    awards.show(true);
+    EXPECT_EQ(cDialog::getOpenCount(), open);
+    for (int id = cAwards::BTN_LOGIN; id <= cAwards::BTN_LEADERBOARD; ++id)
+        EXPECT_TRUE(awards.getControl(id)->isVisible()) << id;
+    EXPECT_FALSE(awards.getControl(cAwards::BTN_NAME)->isEnabled());
+}
+
+TEST_F(MenuScreen, PromoComicsAdvanceByTimeAndPlayTheMenuMusicWhenClosed)
+{
+    startMenu();
+    const std::string menuMusic = cApp::getCurrentMusic();
+    ASSERT_FALSE(menuMusic.empty());
+    cPromoComics comics;
+    comics.show(true);
+    ASSERT_EQ(comics.getFrameCount(), 3);
+    EXPECT_TRUE(comics.getButtons()->findById(cPromoComics::BTN_NEXT_FRAME)->isVisible());
+    EXPECT_FALSE(comics.getButtons()->findById(cPromoComics::BTN_OPEN_PAGE)->isVisible());
+    comics.update(0.0f);
+    EXPECT_EQ(cApp::getCurrentMusic(), "music/march_b.ogg"); // the first frame's own music
+    // Frames of 4 seconds.
+    for (int i = 0; i < 3; ++i)
+        comics.update(1.3f);
+    EXPECT_EQ(comics.getFrame(), 0);
+    comics.update(1.3f); // 5.2 s
+    EXPECT_EQ(comics.getFrame(), 1);
+    for (int i = 0; i < 4; ++i)
+        comics.update(1.3f);
+    EXPECT_EQ(comics.getFrame(), 2);
+    EXPECT_TRUE(comics.isLastFrameReached());
+    EXPECT_FALSE(comics.getButtons()->findById(cPromoComics::BTN_NEXT_FRAME)->isVisible());
+    EXPECT_TRUE(comics.getButtons()->findById(cPromoComics::BTN_OPEN_PAGE)->isVisible());
+    for (int i = 0; i < 10; ++i)
+        comics.update(1.3f);
+    EXPECT_EQ(comics.getFrame(), 2); // it stays on the last one
+
+    comics.show(false);
+    EXPECT_FALSE(comics.isVisible());
+    EXPECT_EQ(cApp::getCurrentMusic(), menuMusic);
+    EXPECT_EQ(comics.getButtons(), nullptr);
+}
+
+TEST_F(MenuScreen, TwitterButtonNeverReportsItsClick)
+{
+    startMenu();
+    const std::string layout = R"(<options>
+        <btntwitter>
+            <button>
+                <out texture="common/button_out.png" position="400 300" hotspot="88 26"/>
+                <pressed texture="common/button_pressed.png" position="400 300" hotspot="88 26"/>
+                <out2 texture="common/button_disabled.png" position="400 300" hotspot="88 26"/>
+            </button>
+            <message url="https://example.org/tweet" body="TWEET_TEXT"/>
+        </btntwitter>
+    </options>)";
+    auto node = shelltest::parseXML(layout);
+    {
+        guiManager widgets;
+        auto* twitter = new cTwitterButton(104, node.get(), "btntwitter");
+        widgets.add(twitter);
+        widgets.show();
+        EXPECT_EQ(g_twitterButton, twitter);
+        EXPECT_EQ(twitter->getUrl(), "https://example.org/tweet");
+        EXPECT_EQ(twitter->getBody(), "I am defending the realm in Quill March!");
+        twitter->setTweetText(twitter->getBody());
+
+        twitter->setHover(true);
+        EXPECT_FALSE(twitter->onMouseButton(true));
+        EXPECT_FALSE(twitter->onMouseButton(false));
+        EXPECT_FALSE(twitter->getState());
+        EXPECT_TRUE(cTwitterButton::isNotTwitted());
+
+        cTwitterButton missing(105, node.get(), "btnnothere");
+        EXPECT_TRUE(missing.getUrl().empty());
+        EXPECT_TRUE(missing.getBody().empty());
+    }
+    EXPECT_EQ(g_twitterButton, nullptr);
+}
