@@ -3,11 +3,14 @@
 #include "system/guiImage.h"
 #include "system/guiText.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kFadedImage = 0x7DFFFFFFu;
 constexpr uint32_t kFadedTitle = 0x7DC8C8C8u;
 constexpr uint32_t kFadedMessage = 0x7DA0A0A0u;
+constexpr float kRightMargin = 8.0f;
 
 } // namespace
 
@@ -21,8 +24,11 @@ cAchievement::cAchievement(int id, Engine::iXML* item, float width, bool earned)
         title->setColor(kFadedTitle);
         message->setColor(kFadedMessage);
     }
+    // The text box takes the row less the picture, and never reaches past
+    // the row's right edge, where the list cuts it off.
     const Vector2 box = message->getSize();
-    message->setSize(Vector2(width - 1.2f * float(image->getWidth()), box.y));
+    const float room = width - message->getPosition().x - kRightMargin;
+    message->setSize(Vector2(std::min(width - 1.2f * float(image->getWidth()), room), box.y));
     m_parts.push_back(std::move(image));
     m_parts.push_back(std::move(title));
     m_parts.push_back(std::move(message));

@@ -101,7 +101,9 @@ TEST_F(MenuScreen, WithoutAPlayerOnlyTheCreationDialogAnswers)
     EXPECT_EQ(cApp::s_mode, APP_MODE_MAIN_MENU);
     EXPECT_EQ(m->getCreateProfile(), create);
 
-    type(L"Marshal");
+    // Control characters never reach the name.
+    type(L"Mar\tsh\x01\x7F" L"al\x1F");
+    EXPECT_EQ(create->getEditBox()->getText(), L"Marshal");
     click(create->getOkButton());
     EXPECT_EQ(m->getCreateProfile(), nullptr);
     ASSERT_NE(Engine::cProfile::getInstance(), nullptr);
