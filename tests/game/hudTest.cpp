@@ -30,6 +30,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -568,6 +570,50 @@ TEST_F(VictoryTest, ButtonsCallTheirCallbacksAndClose)
     EXPECT_EQ(left, 1);
     EXPECT_FALSE(victory.isVisible());
     EXPECT_EQ(missionList, 0);
+}
+
+// ---- The shipped layouts
+
+TEST_F(HudTest, ShippedLayoutsNameEveryPartTheCodeReads)
+{
+    for (const char* name : {"statistic", "next_attack", "digits", "hard_complexity_sign", "in_game_menu",
+                             "game_over", "next_mission"}) {
+        const std::string path = std::string("game/") + name + ".xml";
+        std::ifstream in(std::string(QM_SOURCE_DIR) + "/data/" + path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << path;
+        services.addFile(path, text.str());
+    }
+    sLogCapture log;
+    {
+        cStatistic panel;
+        cNextAttack nextAttack(nullptr);
+        cWaveInfoEffect banner;
+        cWaveSplash sign("game/hard_complexity_sign.xml");
+        cInGameMenu menu;
+        cGameOver defeat;
+        cNextMission victory;
+        for (int digit = 0; digit < 10; ++digit)
+            EXPECT_TRUE(banner.getDigit(digit)) << digit;
+        EXPECT_TRUE(panel.getMoneyCounter() && panel.getLivesCounter());
+        EXPECT_TRUE(nextAttack.getCounter() && nextAttack.getCounter()->getFont());
+        for (int id = cInGameMenu::kWorldNameId; id <= cInGameMenu::kExitId; ++id)
+            EXPECT_TRUE(menu.getControl(id)) << id;
+        for (int id = cNextMission::kMainMenuId; id <= cNextMission::kSavedId + 1; ++id)
+            EXPECT_TRUE(victory.getControl(id) || id == cNextMission::kFacebookId || id == cNextMission::kTwitterId)
+                << id;
+        EXPECT_TRUE(defeat.getLeftButton() && defeat.getRightButton());
+        EXPECT_TRUE(menu.getLeftButton() && menu.getRightButton());
+        EXPECT_TRUE(victory.getLeftButton() && victory.getRightButton());
+    }
+    // Pictures and texts are not loaded here; every part the code names is.
+    for (const std::string& line : log.lines) {
+        const bool unloaded = line.find("Picture '") != std::string::npos || line.find("font") != std::string::npos;
+        const bool missing = line.find("not found") != std::string::npos ||
+            line.find("Can't load") != std::string::npos || line.find("(WW)") != std::string::npos;
+        EXPECT_FALSE(missing && !unloaded) << line;
+    }
 }
 
 // ---- Share text
