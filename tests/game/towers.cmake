@@ -4,3 +4,9 @@ qm_test(test_game_towers
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/towersManagerTest.cpp
   LIBS game)
+
+# Price buttons and tower slots on the recording device.
+qm_test(test_game_price_buttons
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/priceButtonTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
