@@ -51,7 +51,7 @@ const char* const kNamedFiles[] = {
     "game/next_attack.xml", "game/digits.xml", "game/hard_complexity_sign.xml",
     "mainmenu/mainmenu.xml", "mainmenu/credits.xml", "mainmenu/awards.xml", "mainmenu/achievements.xml",
     "mainmenu/profiles.xml", "mainmenu/profile_create.xml", "promocomics/promocomics.xml",
-    "game/towerinfo.xml", "game/healthbar.xml",
+    "game/towerinfo.xml", "game/healthbar.xml", "game/towers_bar.xml",
 };
 
 class DataCheck : public ::testing::Test {

@@ -10,3 +10,9 @@ qm_test(test_game_price_buttons
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/priceButtonTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
+
+# The towers bar on the recording device.
+qm_test(test_game_towers_bar
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/towersBarTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
