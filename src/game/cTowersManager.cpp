@@ -140,12 +140,16 @@ void cTowersManager::showPlaces(bool on)
         m_world->setGridDisplay(on);
 }
 
-cTowersManager::sPointer cTowersManager::readPointer() const
+cTowersManager::sPointer cTowersManager::readPointer()
 {
+    // A press is the frame the raw state goes down; a pointer that something
+    // drawn over the map consumed counts as up for the towers.
     sPointer pointer;
     Vector2 screen;
-    pointer.down = cApp::isPointerDown(0, &screen);
-    pointer.pressed = pointer.down && cApp::isPointerChanged(0);
+    const bool raw = cApp::queryPointer(0, &screen);
+    pointer.down = raw && !cApp::isPointerConsumed(0);
+    pointer.pressed = pointer.down && !m_previousDown;
+    m_previousDown = raw;
     pointer.world = m_camera ? m_camera->screenToWorld(screen) : screen;
     return pointer;
 }

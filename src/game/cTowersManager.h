@@ -145,7 +145,7 @@ private:
         Vector2 world;
     };
 
-    sPointer readPointer() const;
+    sPointer readPointer();
     void selectIfUpgradable(cTowerBase* tower);
     void place(int dragKind, const Vector2& point);
     bool placeAt(cTowerBase& tower, const Vector2& point);
@@ -163,6 +163,7 @@ private:
     Engine::iXML* m_document = nullptr;
     bool m_shuttingDown = false;
     bool m_pointerHandled = false;
+    bool m_previousDown = false;
     bool m_heroChange = false;
     bool m_autorepair = false;
     bool m_resurrectionArmed = false;
