@@ -19,6 +19,7 @@
 #include "cTowerInfo.h"
 #include "cTowersHierarchy.h"
 #include "cWorld.h"
+#include "iEnemyHost.h"
 #include "iTowerHost.h"
 #include "iTowersManagerHost.h"
 #include "profileKeys.h"
@@ -690,6 +691,16 @@ bool cTowersManager::isFinalTower(const cTowerBase* tower) const
 {
     return tower && tower->getNode() && tower->getLevel() == cTowerBase::kMaxLevel &&
         !tower->getNode()->getChild(0) && !tower->getNode()->getChild(1);
+}
+
+bool cTowersManager::describeTower(const cTowerBase* tower, sTowerTarget& out) const
+{
+    if (indexOf(tower) < 0)
+        return false;
+    out.position = tower->getPosition();
+    out.radius = tower->getRadius();
+    out.healthPercent = tower->getHealthPercent();
+    return true;
 }
 
 bool cTowersManager::owns(const cTowerBase* tower) const

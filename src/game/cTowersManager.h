@@ -23,6 +23,7 @@ class cTowerInfo;
 class cWorld;
 class gfxSprite;
 class iTowersManagerHost;
+struct sTowerTarget;
 
 // Every tower of the running mission: the built ones (in building order), the
 // destroyed ones waiting for a resurrection (in order of destruction) and the
@@ -106,6 +107,9 @@ public:
     // `ignore` stands exactly there.
     bool isPlaceFree(const Vector2& point, const cTowerBase* ignore) const;
     bool isFinalTower(const cTowerBase* tower) const;
+    // For an enemy gun: where a built tower stands, its size and health;
+    // false for a tower that is no longer built (destroyed or deleted).
+    bool describeTower(const cTowerBase* tower, sTowerTarget& out) const;
     // Whether the tower is built or dead here (an enemy gun's target may be
     // gone since it aimed).
     bool owns(const cTowerBase* tower) const;

@@ -16,6 +16,7 @@
 #include "game/cTowersHierarchy.h"
 #include "game/cTowersManager.h"
 #include "game/cWorld.h"
+#include "game/iEnemyHost.h"
 #include "game/iTowersManagerHost.h"
 #include "game/profileKeys.h"
 #include "system/gfxRenderer.h"
@@ -473,7 +474,14 @@ TEST_F(TowersManagerTest, QueriesOverTheBuiltTowers)
     EXPECT_TRUE(manager().isPlaceFree(kPlaces[0] + Vector2(10, 10), a));
     EXPECT_TRUE(manager().isPlaceFree(kPlaces[2], nullptr));
 
+    sTowerTarget target;
+    ASSERT_TRUE(manager().describeTower(b, target));
+    EXPECT_EQ(target.position, kPlaces[1]);
+    EXPECT_FLOAT_EQ(target.radius, 24.0f);
+    EXPECT_EQ(target.healthPercent, 100);
+
     manager().removeTowersAt({kPlaces[1] + Vector2(4, -4), Vector2(0, 0)});
+    EXPECT_FALSE(manager().describeTower(b, target)) << "a deleted tower is no target";
     ASSERT_EQ(manager().getBuiltTowers().size(), 1u);
     EXPECT_EQ(manager().getBuiltTowers()[0].get(), a);
 }
