@@ -235,6 +235,32 @@ TEST_F(TowersManagerTest, ReleasingABarTowerBuildsItOnlyOnAFreePlaceThatTheMoney
     }
 }
 
+TEST_F(TowersManagerTest, TheDraggedTowersRangeTurnsWrongWhereItMayNotStand)
+{
+    ASSERT_NE(buildAt(0, kPlaces[0]), nullptr);
+    manager().startDrag(1, cFloatedTower::DRAG_TOWER);
+    struct Case {
+        const char* name;
+        Vector2 at;
+        uint32_t color;
+    };
+    const Case cases[] = {
+        {"over a taken place", kPlaces[0] + Vector2(5, 5), 0xFFFF0000u},
+        {"over a free place", kPlaces[1] + Vector2(-20, 10), 0xFF00FF00u},
+        {"off the places", kOffMap, 0xFFFF0000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().build(true, c.at, 1.0f / 60.0f);
+        manager().drawDragged();
+        EXPECT_EQ(manager().getPanel()->getRangeColor(), c.color);
+    }
+    manager().cancelDrag();
+    EXPECT_EQ(manager().getPanel()->getTower(), nullptr);
+    EXPECT_EQ(manager().getBuiltTowers().size(), 1u);
+    gfxRenderer::destroyInstance();
+}
+
 TEST_F(TowersManagerTest, ANewTowerReplacesTheDeadOneOnItsPlace)
 {
     cTowerBase* first = buildAt(0, kPlaces[0]);
