@@ -83,16 +83,19 @@ bool cResourceLoader::loadStep()
         // whatever a failed load leaves, and releasing it later is harmless.
         const std::string name = m_pending.back();
         m_pending.pop_back();
+        m_loaded.push_back(name);
         if (manager) {
             try {
-                manager->load(name);
+                // An atlas frame or an alias holds a use of the texture it
+                // resolves to: that one is given back later.
+                if (Engine::iResource* resource = manager->load(name))
+                    m_loaded.back() = manager->getResourceName(resource);
             } catch (const char* error) {
                 Engine::log("(EE) Can't preload '%s': %s", name.c_str(), error);
             } catch (...) {
                 Engine::log("(EE) Can't preload '%s'.", name.c_str());
             }
         }
-        m_loaded.push_back(name);
         if (m_onePerStep) {
             if (m_progressBar && m_total > 0)
                 m_progressBar->setProgress(1.0f - float(m_pending.size()) / float(m_total));

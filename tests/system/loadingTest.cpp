@@ -131,6 +131,28 @@ TEST_F(Preloading, AllAtOnceAndFailuresStillCountAsLoaded)
     EXPECT_EQ(texture(services, "a.png"), nullptr);
 }
 
+TEST_F(Preloading, AtlasFramesGiveBackTheirPage)
+{
+    services.addFile("atlases.xml", "<atlases><atlas><Path>page.png</Path><Map>page_map.xml</Map></atlas></atlases>");
+    services.addFile("page_map.xml", "<map><s><Name>ui/ok.png</Name><Pos>0 0</Pos><Size>1 1</Size></s>"
+                                     "<s><Name>ui/no.png</Name><Pos>1 0</Pos><Size>1 1</Size></s></map>");
+    services.files.files["page.png"] = smallPng();
+    services.resources.reset();
+    services.resources = std::make_unique<Engine::cResourceManager>();
+    Engine::cTexture::registerKind(*services.resources);
+    services.addFile("screen.xml", "<r><a texture='ui/ok.png'/><b texture='ui/no.png'/></r>");
+
+    cResourceLoader loader;
+    loader.setResourceFiles({"screen.xml"});
+    while (!loader.loadStep()) {
+    }
+    Engine::cTexture* page = texture(services, "page.png");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getUseCount(), 2);
+    loader.unloadResources();
+    EXPECT_EQ(texture(services, "page.png"), nullptr);
+}
+
 TEST_F(Preloading, TheBarMovesOnlyWhileShownAndKeepsItsFillInside)
 {
     services.addFile("progressbar/progressbar.xml",
