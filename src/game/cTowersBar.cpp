@@ -3,9 +3,9 @@
 #include "cGameState.h"
 #include "cNode.h"
 #include "cTowerSlot.h"
-#include "cTowerTip.h"
 #include "cTowersHierarchy.h"
 #include "system/cApp.h"
+#include "system/cToolTipBack.h"
 #include "system/guiButton.h"
 #include "system/guiImage.h"
 #include "system/guiManager.h"
@@ -56,7 +56,7 @@ cTowersBar::cTowersBar() : m_gui(std::make_unique<guiManager>()), m_slots(std::m
         Engine::stringToFloat(m_tipWidth, tip->getAttribute("width"));
         Engine::stringToFloat(m_hideLength, tip->getAttribute("hide_length"));
     }
-    m_tip = new cTowerTip(ID_TIP, tip);
+    m_tip = new cToolTipBack(ID_TIP, tip);
     m_tip->setVisible(false);
     m_gui->add(m_tip);
 
@@ -185,7 +185,8 @@ void cTowersBar::showTip(const Vector2& point, int kind)
     if (kind < 0)
         return;
     m_tip->setAnchor(point + m_tipDelta, m_tipWidth);
-    m_tip->setText(size_t(kind) < m_tipTexts.size() ? m_tipTexts[size_t(kind)] : std::wstring());
+    m_tipText = size_t(kind) < m_tipTexts.size() ? m_tipTexts[size_t(kind)] : std::wstring();
+    m_tip->setText(m_tipText);
     m_tip->setVisible(true);
     m_tipOpen = true;
     cApp::isPointerDown(0, &m_pressPoint);

@@ -13,7 +13,7 @@ namespace Engine {
 class iXML;
 }
 class cTowerSlot;
-class cTowerTip;
+class cToolTipBack;
 class guiButton;
 class guiManager;
 
@@ -25,7 +25,7 @@ class guiManager;
 //
 // Layout "game/towers_bar.xml": root "hide_delta"; "background" (a picture
 // under the slots, moving with them); "btndone"; "tips" (per kind, "text");
-// "tip" ("delta", "width", "hide_length", and the tip's frame and text);
+// "tip" ("delta", "width", "hide_length", and the hint bubble's own nodes);
 // "slots" (a tower slot per kind, in child order).
 //
 // The hero slots are not part of this bar yet: the hero flag is always
@@ -72,7 +72,9 @@ public:
     bool isCollectionMode() const { return m_collection; }
     cTowerSlot* getSlot(int kind) const;
     guiButton* getDoneButton() const { return m_done; }
-    cTowerTip* getTip() const { return m_tip; }
+    cToolTipBack* getTip() const { return m_tip; }
+    // The text the open or last tip was given.
+    const std::wstring& getTipText() const { return m_tipText; }
 
 private:
     void showTip(const Vector2& point, int kind);
@@ -89,7 +91,8 @@ private:
     std::unique_ptr<guiManager> m_gui;
     std::unique_ptr<guiManager> m_slots;
     guiButton* m_done = nullptr;
-    cTowerTip* m_tip = nullptr;
+    cToolTipBack* m_tip = nullptr;
+    std::wstring m_tipText;
     cTowerSlot* m_slotOf[kKinds] = {};
     int m_tipKind = 0;
     bool m_tipHero = false;

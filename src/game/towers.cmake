@@ -7,7 +7,6 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cTowerHeroSlotPublic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerSlot.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cTowerTip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowersBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowersManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cUpgradeButton.cpp

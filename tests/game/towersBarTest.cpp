@@ -5,11 +5,11 @@
 
 #include "game/cGameState.h"
 #include "game/cTowerSlot.h"
-#include "game/cTowerTip.h"
 #include "game/cTowersBar.h"
 #include "game/cTowersHierarchy.h"
 #include "system/cApp.h"
 #include "system/gfxRenderer.h"
+#include "system/cToolTipBack.h"
 #include "system/guiButton.h"
 
 #include "cProfile.h"
@@ -108,7 +108,8 @@ TEST_F(TowersBarTest, APressAndReleaseShowsTheTipAndStartsNothing)
     EXPECT_EQ(frame(), -1);
     EXPECT_TRUE(m_bar->isTipOpen());
     EXPECT_EQ(m_bar->getTipKind(), 0);
-    EXPECT_EQ(m_bar->getTip()->getText(), L"gun tip");
+    EXPECT_EQ(m_bar->getTipText(), L"gun tip");
+    EXPECT_TRUE(m_bar->getTip()->isVisible());
     EXPECT_FALSE(m_bar->isIdle());
     services.release();
     EXPECT_EQ(frame(), -1);
