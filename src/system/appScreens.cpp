@@ -7,6 +7,7 @@
 #include "cExitQuestion.h"
 #include "cPlaceholderScreen.h"
 
+#include "map/cSelectionManager.h"
 #include "menu/cMainMenu.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::unique_ptr<iAppScreen> createAppScreen(int mode)
     case APP_MODE_SPLASH:
     case APP_MODE_COMICS: return std::make_unique<cPlaceholderScreen>(mode, kStandInSeconds);
     case APP_MODE_MAIN_MENU: return std::make_unique<cMainMenu>();
-    case APP_MODE_SELECTION:
+    case APP_MODE_SELECTION: return std::make_unique<cSelectionManager>();
     case APP_MODE_MISSION:
     case APP_MODE_SHOP:
     case APP_MODE_OPTIONS: return std::make_unique<cPlaceholderScreen>(mode, 0.0f);

@@ -38,6 +38,8 @@ namespace fs = std::filesystem;
 // Files the code opens by name. Add a row when code starts reading a file.
 const char* const kNamedFiles[] = {
     "common/placeholder.xml",
+    "missionselector/selectionmanager.xml", "game/christmas_action_greeting_view.xml",
+    "game/resume_saved_game_confirmation.xml",
     "sys/constants.xml",        "sys/settings.xml",          "sys/strings.xml",
     "atlases.xml",              "textures.xml",              "common/messagebox.xml",
     "common/notifications.xml", "common/tooltip.xml",        "common/fadeeffect.xml",

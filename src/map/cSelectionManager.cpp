@@ -1,0 +1,231 @@
+#include "cSelectionManager.h"
+
+#include "cChristmasActionGreetingView.h"
+#include "cWorldSelector.h"
+
+#include "game/cGameState.h"
+#include "system/cApp.h"
+#include "system/cDialog.h"
+#include "system/cPageMarker.h"
+#include "system/cExplodingManager.h"
+#include "system/gfxSprite.h"
+#include "system/guiButton.h"
+#include "system/guiManager.h"
+#include "system/layoutDocuments.h"
+
+#include "cReportSystem.h"
+#include "cSoundManager.h"
+#include "cSoundResource.h"
+#include "converters.h"
+#include "iResourceManager.h"
+#include "iXML.h"
+#include "log.h"
+
+#include <exception>
+
+cSelectionManager::cSelectionManager() = default;
+
+cSelectionManager::~cSelectionManager()
+{
+    unload();
+}
+
+void cSelectionManager::setSavedMission(cMissionSelector::sSavedMission saved)
+{
+    m_saved = std::move(saved);
+    if (m_missions)
+        m_missions->setSavedMission(m_saved);
+}
+
+void cSelectionManager::prepare()
+{
+    m_screen = SCREEN_NONE;
+}
+
+bool cSelectionManager::loadStep()
+{
+    if (g_explodingManager) {
+        g_explodingManager->clear();
+        g_explodingManager->spawn("mission_selector_expl", nullptr, false);
+    }
+    m_screen = SCREEN_NONE;
+    m_widgets = std::make_unique<guiManager>();
+    if (m_layout)
+        releaseLayout(&m_layout);
+    m_layout = acquireLayout(kLayout);
+    if (!m_layout || m_layout->getChildCount() == 0)
+        Engine::log("(EE) Selection screen: \"%s\" is missing or empty; the map shows nothing to choose.", kLayout);
+
+    m_widgets->add(new guiButton(BTN_BACK, m_layout, "btnback"));
+    m_widgets->add(new guiButton(BTN_SHOP, m_layout, "btnshop"));
+    m_widgets->add(new guiButton(BTN_GREETING, m_layout, "btnchristmas"));
+    m_worlds = std::make_unique<cWorldSelector>(m_layout);
+    m_missions = std::make_unique<cMissionSelector>(m_layout);
+    m_missions->setSavedMission(m_saved);
+    m_background = std::make_unique<gfxSprite>(m_layout, "background");
+
+    releaseClickSound();
+    Engine::iXML* sounds = nullptr;
+    Engine::iResourceManager* resources = Engine::iResourceManager::getInstance();
+    if (m_layout && resources && m_layout->getChild("sounds", sounds) && sounds) {
+        std::string path;
+        Engine::stringToNarrow(path, sounds->getAttribute("click"));
+        if (!path.empty()) {
+            try {
+                m_clickSound = resources->getSound(path);
+            } catch (const std::exception& error) {
+                Engine::log("(EE) Selection screen sound '%s': %s", path.c_str(), error.what());
+            } catch (const char* error) {
+                Engine::log("(EE) Selection screen sound '%s': %s", path.c_str(), error);
+            }
+        }
+    }
+
+    m_greeting = std::make_unique<cChristmasActionGreetingView>();
+    m_greeting->load();
+
+    int requested = m_hasRequest ? m_requested : cApp::s_selectionPage;
+    if (requested == SCREEN_SURVIVAL || requested < SCREEN_WORLDS || requested > SCREEN_SURVIVAL) {
+        Engine::log("(WW) Selection screen: screen %d cannot be opened here; the worlds instead.", requested);
+        requested = SCREEN_WORLDS;
+    }
+    switchScreen(requested);
+    return true;
+}
+
+void cSelectionManager::releaseClickSound()
+{
+    if (m_clickSound && m_clickSound->release())
+        delete m_clickSound;
+    m_clickSound = nullptr;
+}
+
+void cSelectionManager::unload()
+{
+    releaseClickSound();
+    m_screen = SCREEN_NONE;
+    if (m_worlds)
+        m_worlds->release();
+    if (m_missions)
+        m_missions->release();
+    m_greeting.reset();
+    m_widgets.reset();
+    m_background.reset();
+    // The selectors hold the layout's node: they go before it.
+    m_missions.reset();
+    m_worlds.reset();
+    releaseLayout(&m_layout);
+    if (cGameState* state = cGameState::getInstance())
+        state->save();
+}
+
+void cSelectionManager::switchScreen(int screen)
+{
+    if (screen == m_screen)
+        return;
+    if (m_screen == SCREEN_WORLDS && m_worlds)
+        m_worlds->release();
+    else if (m_screen == SCREEN_MISSIONS && m_missions)
+        m_missions->release();
+    m_screen = screen;
+    cGameState* state = cGameState::getInstance();
+    if (state)
+        state->setSurvivalMode(false);
+    if (screen == SCREEN_WORLDS && m_worlds)
+        m_worlds->build();
+    else if (screen == SCREEN_MISSIONS && m_missions)
+        m_missions->build(m_worlds ? m_worlds->getSelectedWorld() : (state ? state->m_world : 0));
+}
+
+int cSelectionManager::update(float dt)
+{
+    if (!m_widgets)
+        return 0;
+    if (m_greeting && m_greeting->isVisible()) {
+        // Modal: nothing under it moves or takes input.
+        m_greeting->update(dt);
+        cApp::clearBackRequest();
+        return 0;
+    }
+    if (g_explodingManager)
+        g_explodingManager->update(dt);
+
+    if (m_screen == SCREEN_WORLDS && m_worlds) {
+        const int r = m_worlds->update(dt);
+        if (r == cWorldSelector::RESULT_WORLD) {
+            if (m_clickSound)
+                if (Engine::cSoundManager* sounds = Engine::cSoundManager::getInstance())
+                    sounds->playSoundResource(m_clickSound);
+            switchScreen(SCREEN_MISSIONS);
+        } else if (r == cWorldSelector::RESULT_COMICS) {
+            // No comics world is shipped; its sounds come back at once.
+            cApp::setSoundPaused(false);
+        }
+    } else if (m_screen == SCREEN_MISSIONS && m_missions) {
+        if (m_missions->update(dt) == 1)
+            return 3;
+    }
+    if (m_missions && m_missions->isAsking())
+        return 0;
+
+    int c = m_widgets->update(dt);
+    if (c == 0 && cApp::isBackRequested()) {
+        cApp::clearBackRequest();
+        c = BTN_BACK;
+    }
+    switch (c) {
+    case BTN_BACK:
+        if (m_screen == SCREEN_WORLDS)
+            return 1;
+        switchScreen(SCREEN_WORLDS);
+        return 0;
+    case BTN_SHOP:
+        if (Engine::cReportSystem* reports = Engine::getReportSystem()) {
+            if (m_screen == SCREEN_WORLDS)
+                reports->logEvent("tap_shop_in_worlds_list");
+            else if (m_screen == SCREEN_MISSIONS)
+                reports->logEvent("tap_shop_in_missions_list");
+        }
+        return 2;
+    case BTN_GREETING:
+        if (m_greeting)
+            m_greeting->show(true);
+        return 0;
+    default: return 0;
+    }
+}
+
+void cSelectionManager::draw()
+{
+    if (m_background)
+        m_background->draw();
+    if (g_explodingManager)
+        g_explodingManager->drawAll();
+    if (m_widgets)
+        m_widgets->draw();
+    if (m_screen == SCREEN_WORLDS && m_worlds) {
+        m_worlds->draw();
+        if (cPageMarker* marker = m_worlds->getPageMarker())
+            marker->draw();
+        if (guiManager* widgets = m_worlds->getWidgets())
+            widgets->draw();
+        if (cDialog* overlay = m_worlds->getOverlay())
+            overlay->draw();
+    } else if (m_screen == SCREEN_MISSIONS && m_missions) {
+        m_missions->draw();
+    }
+    if (m_greeting)
+        m_greeting->draw();
+}
+
+void cSelectionManager::onResourcesRestored()
+{
+    if (m_worlds)
+        m_worlds->reload();
+    if (m_missions)
+        m_missions->reload();
+    if (m_background)
+        m_background->reload();
+    if (m_widgets)
+        m_widgets->reload();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "cMissionSelector.h"
+
+#include "system/appScreens.h"
+
+#include <memory>
+
+namespace Engine {
+class iXML;
+class cSoundResource;
+} // namespace Engine
+class cChristmasActionGreetingView;
+class cWorldSelector;
+class gfxSprite;
+class guiManager;
+
+// The map (application mode 2): the world selector (screen 1), then the
+// mission selector of the chosen world (screen 2), over a background with
+// the back (1), shop (2) and Christmas greeting (4) buttons. Its update
+// answers 1 for the main menu, 2 for the shop and 3 to start the mission
+// stored in the game state (cGameState::m_world, m_mission).
+//
+// The screen opened first is cApp::s_selectionPage (1 after the main
+// menu, 2 when the player comes back from a mission). The survival screen
+// (3) needs the tournament, which this build does not run: the world
+// screen opens instead.
+class cSelectionManager : public iAppScreen {
+public:
+    static constexpr const char* kLayout = "missionselector/selectionmanager.xml";
+    enum eScreen : int { SCREEN_NONE = 0, SCREEN_WORLDS = 1, SCREEN_MISSIONS = 2, SCREEN_SURVIVAL = 3 };
+    enum eWidget : int { BTN_BACK = 1, BTN_SHOP = 2, BTN_GREETING = 4 };
+
+    cSelectionManager();
+    ~cSelectionManager() override;
+
+    void prepare() override;
+    bool loadStep() override;
+    void unload() override;
+    int update(float dt) override;
+    void draw() override;
+    void onResourcesRestored() override;
+
+    void switchScreen(int screen);
+    // How the mission selector reaches the saved mission in progress.
+    void setSavedMission(cMissionSelector::sSavedMission saved);
+
+    int getScreen() const { return m_screen; }
+    // Overrides cApp::s_selectionPage for the next load.
+    void setRequestedScreen(int screen)
+    {
+        m_requested = screen;
+        m_hasRequest = true;
+    }
+    cWorldSelector* getWorldSelector() const { return m_worlds.get(); }
+    cMissionSelector* getMissionSelector() const { return m_missions.get(); }
+    cChristmasActionGreetingView* getGreeting() const { return m_greeting.get(); }
+    guiManager* getWidgets() const { return m_widgets.get(); }
+
+private:
+    void releaseClickSound();
+
+    int m_screen = SCREEN_NONE;
+    int m_requested = SCREEN_WORLDS;
+    bool m_hasRequest = false;
+    Engine::cSoundResource* m_clickSound = nullptr; // one use, given back by unload
+    Engine::iXML* m_layout = nullptr;               // one use of the layout document
+    std::unique_ptr<guiManager> m_widgets;
+    std::unique_ptr<gfxSprite> m_background;
+    std::unique_ptr<cWorldSelector> m_worlds;
+    std::unique_ptr<cMissionSelector> m_missions;
+    std::unique_ptr<cChristmasActionGreetingView> m_greeting;
+    cMissionSelector::sSavedMission m_saved;
+};

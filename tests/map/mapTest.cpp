@@ -1,0 +1,308 @@
+// The map: unlock states and stars from the player's profile, paging of the
+// world and mission selectors, and the road from a world icon to a mission
+// that starts, on the shipped data.
+#include "mapFixture.h"
+
+#include "map/cChristmasActionGreetingView.h"
+#include "map/cMissionButton.h"
+#include "map/cMissionSelector.h"
+#include "map/cSelectionManager.h"
+#include "map/cWorldIcon.h"
+#include "map/cWorldSelector.h"
+#include "map/mapText.h"
+#include "system/cDialog.h"
+#include "system/cPageMarker.h"
+#include "system/cSlidePage.h"
+#include "system/gfxFont.h"
+#include "system/guiManager.h"
+#include "system/guiText.h"
+
+#include "cXML.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using maptest::MapFixture;
+
+namespace {
+
+class Map : public MapFixture {
+protected:
+    std::vector<int> shownStates(cMissionSelector& missions)
+    {
+        std::vector<int> states;
+        guiManager* buttons = missions.getButtons();
+        for (size_t i = 0; buttons && i < buttons->size(); ++i)
+            states.push_back(static_cast<cMissionButton*>(buttons->at(i))->getState());
+        return states;
+    }
+    std::unique_ptr<Engine::cXML> layout()
+    {
+        const auto& bytes = services.files.files["missionselector/selectionmanager.xml"];
+        return std::make_unique<Engine::cXML>(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+};
+
+TEST_F(Map, MissionStatesFromTheProfile)
+{
+    start();
+    const struct Case {
+        const char* name;
+        int world; // index
+        std::vector<std::pair<int, int>> stored; // mission, state
+        std::vector<int> shown;
+    } cases[] = {
+        {"a new player", 0, {}, {1, 0, 0, 0}},
+        {"a new player, another world", 2, {}, {1, 0, 0, 0}},
+        {"mid-world", 0, {{0, 4}, {1, 2}}, {4, 2, 1, 0}},
+        {"a finished world", 1, {{0, 3}, {1, 4}, {2, 2}, {3, 3}}, {3, 4, 2, 3}},
+        {"stored open after a closed one", 0, {{2, 1}}, {1, 0, 1, 0}},
+        {"a damaged state shows within range", 0, {{0, 99}}, {4, 1, 0, 0}},
+        {"survival", 4, {}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state->resetProfile(false);
+        for (auto [mission, value] : c.stored)
+            setMissionState(cWorld::getWorldNumber(c.world), mission, value);
+        auto xml = layout();
+        cMissionSelector missions(xml.get());
+        missions.build(c.world);
+        EXPECT_EQ(shownStates(missions), c.shown);
+        // Shown open is not stored.
+        if (c.stored.empty()) {
+            char key[64];
+            std::snprintf(key, sizeof key, "world_%d_mission_%d_state", cWorld::getWorldNumber(c.world), 0);
+            EXPECT_EQ(m_state->getInt(key, -1), -1);
+        }
+    }
+}
+
+TEST_F(Map, StarsShownAreTheGameStates)
+{
+    start();
+    m_state->setInt("world_1_stars", 7);
+    m_state->setWorldScore(1, 1234);
+    auto xml = layout();
+    cMissionSelector missions(xml.get());
+    missions.build(1);
+    EXPECT_EQ(missions.getMaxStars(), 16); // four missions of "4 3 2"
+    std::vector<std::wstring> texts;
+    for (size_t i = 0; i < missions.getTexts()->size(); ++i)
+        texts.push_back(static_cast<guiText*>(missions.getTexts()->at(i))->getText());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"Stars 7 / 16"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"Score 1234"), texts.end());
+
+    cWorldSelector worlds(xml.get());
+    worlds.build();
+    ASSERT_EQ(worlds.getIcons().size(), 6u);
+    EXPECT_EQ(worlds.getIcons()[1]->m_stars->getText(), L"Stars 7 / 16");
+    // World icons are never locked; the announced world is coming soon.
+    for (const auto& icon : worlds.getIcons())
+        EXPECT_EQ(icon->m_state, icon->m_worldNumber == 4 ? cWorldIcon::STATE_COMING_SOON : cWorldIcon::STATE_OPEN);
+    EXPECT_TRUE(worlds.getIcons()[4]->m_survivalWorld);
+}
+
+TEST_F(Map, TextFormatsFillOnlyNumbers)
+{
+    const struct Case {
+        const wchar_t* format;
+        std::wstring out;
+    } cases[] = {
+        {L"%d / %d", L"3 / 9"}, {L"%d%% of %i", L"3% of 9"}, {L"%s %d %n %d %d", L"%s 3 %n 9 %d"}, {L"%", L"%"},
+        {L"", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatInts(c.format, {3, 9}), c.out) << std::string(c.out.begin(), c.out.end());
+}
+
+TEST_F(Map, FourteenMissionsMakeTwoPagesAndTheSecondIsCentred)
+{
+    std::string level = "<missions>";
+    for (int i = 0; i < 14; ++i)
+        level += "<mission money_finish='2 1 0'/>";
+    level += "</missions>";
+    services.addFile("game/levels/world_1.xml", level);
+    start();
+    auto xml = layout();
+    cMissionSelector missions(xml.get());
+    missions.build(1);
+    EXPECT_EQ(missions.getMissionCount(), 14);
+    EXPECT_EQ(missions.getMaxStars(), 28);
+    EXPECT_EQ(missions.getSlidePage()->m_pageCount, 2);
+    EXPECT_EQ(missions.getPageMarker()->m_pageCount, 2);
+    // The layout's grid: padding 120 x 110, delta (0, 30), on 800 x 600.
+    auto at = [&](int mission) { return static_cast<cMissionButton*>(missions.getButtons()->at(size_t(mission)))->getPosition(); };
+    EXPECT_FLOAT_EQ(at(0).x, 220);
+    EXPECT_FLOAT_EQ(at(0).y, 220);
+    EXPECT_FLOAT_EQ(at(11).x, 580);
+    EXPECT_FLOAT_EQ(at(11).y, 440);
+    // Page 2: one row of two, centred as a page of two rows.
+    EXPECT_FLOAT_EQ(at(12).x, 800 + 340);
+    EXPECT_FLOAT_EQ(at(13).x, 800 + 460);
+    EXPECT_FLOAT_EQ(at(12).y, 275);
+}
+
+TEST_F(Map, WorldPagesAndIconScale)
+{
+    start();
+    m_state->setInt("last_selected_page", 5);
+    auto xml = layout();
+    cWorldSelector worlds(xml.get());
+    worlds.build();
+    // Six worlds, three a page: page 5 is out of range and opens the last.
+    EXPECT_EQ(worlds.getPageCount(), 2);
+    EXPECT_EQ(worlds.getSlidePage()->m_currentPage, 1);
+    ASSERT_NE(worlds.getPageMarker(), nullptr);
+    EXPECT_EQ(worlds.getSlidePage()->m_pageWidth, 690);
+
+    cWorldIcon& icon = *worlds.getIcons()[0];
+    icon.setPosition(400, 300);
+    EXPECT_FLOAT_EQ(icon.m_scale, 1);
+    icon.setPosition(100, 300);
+    EXPECT_NEAR(icon.m_scale, 1 - std::sin(300.0f / 700.0f), 1e-5);
+
+    // A layout whose page width is 0 is refused: one page.
+    auto broken = std::make_unique<Engine::cXML>(
+        std::string("<s><world_selector icons_delta='0' icons_per_page='3'/></s>").data(), 57);
+    shelltest::sLogCapture log;
+    cWorldSelector flat(broken.get());
+    flat.build();
+    EXPECT_EQ(flat.getPageCount(), 1);
+    EXPECT_TRUE(log.has("(EE)"));
+}
+
+// The selection screen as the shell drives it, with the input of one frame
+// before every update.
+class Selection : public Map {
+protected:
+    int frame()
+    {
+        input();
+        const int r = screen.update(0.02f);
+        gfxRenderer::getInstance()->beginFrame();
+        screen.draw();
+        gfxRenderer::getInstance()->endFrame();
+        return r;
+    }
+    // A tap held for a frame, then released; the release frame's result.
+    int tapAt(float x, float y)
+    {
+        services.input->cursorX = int(x);
+        services.input->cursorY = int(y);
+        services.press(int(x), int(y));
+        frame();
+        services.release();
+        int r = frame();
+        for (int i = 0; i < 3 && r == 0; ++i)
+            r = frame();
+        return r;
+    }
+    // A frame in which the back key was pressed.
+    int backFrame()
+    {
+        input();
+        cApp::s_backPressed = true;
+        return screen.update(0.02f);
+    }
+    Vector2 missionPoint(int mission)
+    {
+        auto* button = static_cast<cMissionButton*>(screen.getMissionSelector()->getButtons()->at(size_t(mission)));
+        return button->getPosition() + button->getOrigin();
+    }
+    cSelectionManager screen;
+};
+
+TEST_F(Selection, FromAWorldIconToAMissionThatStarts)
+{
+    start();
+    m_state->setInt("last_selected_page", 0);
+    cApp::s_selectionPage = 1;
+    screen.prepare();
+    ASSERT_TRUE(screen.loadStep());
+    ASSERT_EQ(screen.getScreen(), cSelectionManager::SCREEN_WORLDS);
+    frame();
+    // The middle icon of the first page: world index 1.
+    EXPECT_EQ(tapAt(400, 300), 0);
+    ASSERT_EQ(screen.getScreen(), cSelectionManager::SCREEN_MISSIONS);
+    EXPECT_EQ(m_state->m_world, 1);
+    EXPECT_EQ(screen.getMissionSelector()->getMarkedMission(), 0);
+
+    // A closed mission does not start; the open first one does.
+    const Vector2 closed = missionPoint(1);
+    EXPECT_EQ(tapAt(closed.x, closed.y), 0);
+    const Vector2 open = missionPoint(0);
+    EXPECT_EQ(tapAt(open.x, open.y), 3);
+    EXPECT_EQ(m_state->m_world, 1);
+    EXPECT_EQ(m_state->m_mission, 0);
+
+    // The back key: missions -> worlds -> main menu.
+    EXPECT_EQ(backFrame(), 0);
+    EXPECT_EQ(screen.getScreen(), cSelectionManager::SCREEN_WORLDS);
+    EXPECT_EQ(backFrame(), 1);
+    screen.unload();
+}
+
+TEST_F(Selection, ASavedMissionOfTheChosenMissionAsksToResume)
+{
+    start();
+    setMissionState(0, 0, 3);
+    m_state->m_world = 0;
+    bool saved = true;
+    int removed = 0;
+    screen.setSavedMission({[&] { return saved; }, [](int world, int mission) { return world == 0 && mission == 1; },
+                            [&] {
+                                saved = false;
+                                ++removed;
+                            }});
+    cApp::s_selectionPage = 2;
+    screen.prepare();
+    screen.loadStep();
+    ASSERT_EQ(screen.getScreen(), cSelectionManager::SCREEN_MISSIONS);
+    EXPECT_EQ(screen.getMissionSelector()->getMarkedMission(), 1);
+    frame();
+
+    // The saved mission's own button: the question, then the right button
+    // (start anew) deletes the save and starts.
+    const Vector2 second = missionPoint(1);
+    EXPECT_EQ(tapAt(second.x, second.y), 0);
+    cDialog* question = screen.getMissionSelector()->getResumeQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(frame(), 0);
+    // The back key stands for its right button; the next update starts.
+    int r = backFrame();
+    for (int i = 0; i < 3 && r == 0; ++i)
+        r = frame();
+    EXPECT_EQ(r, 3);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(screen.getScreen(), cSelectionManager::SCREEN_MISSIONS);
+
+    // Another mission while a save exists: the save goes, the mission starts.
+    saved = true;
+    const Vector2 first = missionPoint(0);
+    EXPECT_EQ(tapAt(first.x, first.y), 3);
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(m_state->m_mission, 0);
+    screen.unload();
+}
+
+TEST_F(Selection, ShopAndGreetingButtons)
+{
+    start();
+    cApp::s_selectionPage = 3; // the survival screen is not run here
+    screen.prepare();
+    screen.loadStep();
+    EXPECT_EQ(screen.getScreen(), cSelectionManager::SCREEN_WORLDS);
+    frame();
+    EXPECT_EQ(tapAt(400, 560), 0); // widget 4: the greeting, modal
+    ASSERT_NE(screen.getGreeting(), nullptr);
+    EXPECT_TRUE(screen.getGreeting()->isVisible());
+    EXPECT_EQ(tapAt(688, 560), 0); // under the greeting: nothing
+    backFrame();
+    EXPECT_FALSE(screen.getGreeting()->isVisible());
+    EXPECT_EQ(tapAt(688, 560), 2);
+    screen.unload();
+}
+
+} // namespace
