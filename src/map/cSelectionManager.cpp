@@ -102,6 +102,7 @@ void cSelectionManager::releaseClickSound()
 
 void cSelectionManager::unload()
 {
+    const bool loaded = m_widgets != nullptr;
     releaseClickSound();
     m_screen = SCREEN_NONE;
     if (m_worlds)
@@ -115,7 +116,7 @@ void cSelectionManager::unload()
     m_missions.reset();
     m_worlds.reset();
     releaseLayout(&m_layout);
-    if (cGameState* state = cGameState::getInstance())
+    if (cGameState* state = cGameState::getInstance(); state && loaded)
         state->save();
 }
 

@@ -33,15 +33,20 @@ sLevelSummary readLevelSummary(const std::string& levelPath)
     sLevelSummary summary;
     if (levelPath.empty())
         return summary;
-    readGameDocument(levelPath, [&](Engine::iXML& root) {
-        // The game keeps no more missions per world than this.
-        summary.missions = std::min(root.getChildCount(), cGameState::kMaxMissions);
-        for (int i = 0; i < summary.missions; ++i) {
-            Engine::iXML* mission = nullptr;
-            if (root.getChildAt(i, mission) && mission)
-                summary.maxStars += std::min(firstReward(*mission), 1000000);
-        }
-    });
+    readGameDocument(levelPath, [&](Engine::iXML& root) { summary = summarizeLevel(root); });
+    return summary;
+}
+
+sLevelSummary summarizeLevel(const Engine::iXML& root)
+{
+    sLevelSummary summary;
+    // The game keeps no more missions per world than this.
+    summary.missions = std::clamp(root.getChildCount(), 0, cGameState::kMaxMissions);
+    for (int i = 0; i < summary.missions; ++i) {
+        Engine::iXML* mission = nullptr;
+        if (root.getChildAt(i, mission) && mission)
+            summary.maxStars += std::min(firstReward(*mission), 1000000);
+    }
     return summary;
 }
 

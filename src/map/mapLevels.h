@@ -2,6 +2,10 @@
 
 #include "game/cWorld.h"
 
+namespace Engine {
+class iXML;
+}
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,8 @@ struct sLevelSummary {
 };
 
 sLevelSummary readLevelSummary(const std::string& levelPath);
+// The same from a level file's root node.
+sLevelSummary summarizeLevel(const Engine::iXML& root);
 int sumStarsOfLevel(const std::string& levelPath);
 
 // The missions' own icon settings ("mission_icon" of each mission), one
