@@ -16,10 +16,10 @@ cPageMarker::cPageMarker(Engine::iXML* node)
     m_marker = std::make_unique<gfxAnimation2>(marker, "marker");
     Vector2* at = m_marker->getPosition();
     // A row without its own height is put under the page at position_y,
-    // centred for the page count known here (none yet).
+    // centred on the screen: draw spreads the dots around the centre, so
+    // the centre itself takes no share of the row's width.
     if (m_positionY > 0.0f && at->y == 0.0f)
-        m_marker->setPosition(Vector2((float(gfxRenderer::s_screenWidth) - float(m_pageCount - 1) * m_delta) * 0.5f,
-                                      m_positionY));
+        m_marker->setPosition(Vector2(float(gfxRenderer::s_screenWidth) * 0.5f, m_positionY));
     m_center = *m_marker->getPosition();
 }
 

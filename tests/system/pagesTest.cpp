@@ -204,8 +204,8 @@ TEST_F(Pages, PageMarkerDotsFollowThePage)
     const std::string dot = "<marker texture='fonts/t.png' rect='0 0 10 10' frames='2'/>";
     auto xml = parseXML("<v><page_marker position_y='550' delta='20'>" + dot + "</page_marker></v>");
     cPageMarker marker(xml.get());
-    // Centred for no pages yet: (800 + 20) / 2.
-    EXPECT_FLOAT_EQ(marker.m_center.x, 410);
+    // Centred on the screen whatever the page count.
+    EXPECT_FLOAT_EQ(marker.m_center.x, 400);
     EXPECT_FLOAT_EQ(marker.m_center.y, 550);
 
     auto dotXml = parseXML(dot);
