@@ -2,6 +2,7 @@
 
 #include "cEmitter.h"
 #include "cExplodingManager.h"
+#include "cRadialProgressBar.h"
 #include "gfxSprite.h"
 #include "guiText.h"
 
@@ -99,7 +100,8 @@ void cPackButton::loadSettings(Engine::iXML* node)
 
     m_plus = spriteOf(node, "icon_plus");
     m_lock = spriteOf(node, "icon_lock");
-    m_hasProgress = childOf(node, "progress") != nullptr;
+    if (Engine::iXML* progress = childOf(node, "progress"))
+        m_progress = std::make_unique<cRadialProgressBar>(progress);
 }
 
 guiText* cPackButton::getCaption(size_t index) const
@@ -112,6 +114,17 @@ void cPackButton::setCaptionText(const std::wstring& text, int index)
     if (index >= 0)
         if (guiText* caption = getCaption(size_t(index)))
             caption->setText(text);
+}
+
+void cPackButton::setProgress(float value)
+{
+    if (m_progress)
+        m_progress->setProgress(value);
+}
+
+float cPackButton::getProgress() const
+{
+    return m_progress ? m_progress->getValue() : 0.0f;
 }
 
 void cPackButton::setPosition(const Vector2* position)
@@ -186,8 +199,12 @@ void cPackButton::draw()
 {
     if (!m_current)
         return;
-    if (m_backVisible && m_back)
-        m_back->draw();
+    if (m_backVisible) {
+        if (m_back)
+            m_back->draw();
+        if (m_progress)
+            m_progress->draw();
+    }
     Vector2 p = *m_current->getPosition() + m_origin;
     m_current->drawAt(p.x, p.y);
     m_current->applyAnchor(&p);

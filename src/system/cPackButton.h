@@ -11,6 +11,7 @@ class iXML;
 class cSoundResource;
 } // namespace Engine
 class cEmitter;
+class cRadialProgressBar;
 class gfxSprite;
 class guiText;
 
@@ -43,7 +44,7 @@ public:
     // An index out of range does nothing.
     virtual void setCaptionText(const std::wstring& text, int index);
     virtual void setBackVisible(bool visible) { m_backVisible = visible; }
-    virtual void setProgress(float value) { m_progress = value; }
+    virtual void setProgress(float value);
     virtual void setPlusVisible(bool visible) { m_plusVisible = visible; }
     virtual void setLockVisible(bool visible) { m_lockVisible = visible; }
     virtual void updateSprite();
@@ -52,8 +53,8 @@ public:
     bool isBackVisible() const { return m_backVisible; }
     bool isPlusVisible() const { return m_plusVisible; }
     bool isLockVisible() const { return m_lockVisible; }
-    float getProgress() const { return m_progress; }
-    bool hasProgress() const { return m_hasProgress; }
+    float getProgress() const;
+    cRadialProgressBar* getProgressBar() const { return m_progress.get(); }
     gfxSprite* getCurrentFace() const { return m_current; }
     gfxSprite* getOutFace() const { return m_out.get(); }
     gfxSprite* getPressedFace() const { return m_pressedFace.get(); }
@@ -79,10 +80,6 @@ protected:
     std::unique_ptr<gfxSprite> m_lock;
     std::unique_ptr<cEmitter> m_emitter;
     Vector2 m_particleOffset;
-    // The tile's progress (0..1); the circular bar that shows it over the
-    // back picture is drawn by the loading bars' radial bar once the layout
-    // names one ("progress").
-    float m_progress = 0;
-    bool m_hasProgress = false;
+    std::unique_ptr<cRadialProgressBar> m_progress; // drawn over the back picture
     std::vector<std::unique_ptr<guiText>> m_captions;
 };

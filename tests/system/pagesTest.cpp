@@ -452,7 +452,7 @@ const std::string kPack = R"(<pack>
     </caption>
     <icon_plus texture='fonts/t.png' rect='0 0 10 10' position='130 100'/>
     <icon_lock texture='fonts/t.png' rect='0 0 10 10' position='100 130'/>
-    <progress texture='fonts/t.png' rect='0 0 30 30'/>
+    <progress texture='fonts/t.png' rect='0 0 30 30' position='120 160'/>
   </pack>)";
 
 TEST_F(Pages, PackButtonPicturesByState)
@@ -460,7 +460,7 @@ TEST_F(Pages, PackButtonPicturesByState)
     auto xml = parseXML("<d>" + kPack + "</d>");
     cPackButton pack(4, xml.get(), "pack");
     ASSERT_EQ(pack.getCaptionCount(), 3u);
-    EXPECT_TRUE(pack.hasProgress());
+    ASSERT_NE(pack.getProgressBar(), nullptr);
     pack.setCaptionText(L"Z", 3); // out of range: nothing
     pack.setCaptionText(L"Z", -1);
     EXPECT_EQ(pack.getCaption(2)->getText(), L"C");
@@ -479,6 +479,7 @@ TEST_F(Pages, PackButtonPicturesByState)
         pack.setLockVisible(c.lock);
         pack.setProgress(0.5f);
         EXPECT_EQ(quadsOf(pack), c.quads);
+        EXPECT_FLOAT_EQ(pack.getProgress(), 0.5f);
     }
     // Without an out face nothing draws and nothing is hit.
     auto empty = parseXML("<d><pack/></d>");
