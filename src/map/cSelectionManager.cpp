@@ -4,6 +4,7 @@
 #include "cWorldSelector.h"
 
 #include "game/cGameState.h"
+#include "game/savedGame.h"
 #include "system/cApp.h"
 #include "system/cDialog.h"
 #include "system/cPageMarker.h"
@@ -23,7 +24,11 @@
 
 #include <exception>
 
-cSelectionManager::cSelectionManager() = default;
+cSelectionManager::cSelectionManager()
+    : m_saved{[] { return hasSavedGame(); }, [](int world, int mission) { return isSavedGameFor(world, mission); },
+              [] { deleteSavedGame(); }}
+{
+}
 
 cSelectionManager::~cSelectionManager()
 {

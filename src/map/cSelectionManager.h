@@ -42,7 +42,8 @@ public:
     void onResourcesRestored() override;
 
     void switchScreen(int screen);
-    // How the mission selector reaches the saved mission in progress.
+    // How the mission selector reaches the saved mission in progress: the
+    // player's save file unless a test puts its own.
     void setSavedMission(cMissionSelector::sSavedMission saved);
 
     int getScreen() const { return m_screen; }
