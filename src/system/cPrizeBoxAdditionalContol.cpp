@@ -55,7 +55,7 @@ void cPrizeBoxAdditionalContol::load(Engine::iXML* node)
 }
 
 // The game state (and this control with it) may be made before the particle
-// manager: the effect then comes at the first reveal.
+// manager: the effect then comes at the reveal.
 void cPrizeBoxAdditionalContol::spawnEffect()
 {
     if (!m_effect && !m_effectName.empty() && g_explodingManager)
@@ -111,8 +111,12 @@ void cPrizeBoxAdditionalContol::draw()
             box.sprite->draw();
 }
 
+// The effect is made afresh for each reveal: the particle manager may have
+// been made anew meanwhile (a new performance level), which leaves an older
+// effect without its kit.
 void cPrizeBoxAdditionalContol::onHidden()
 {
+    m_effect.reset();
     for (sBox& box : m_boxes)
         if (box.sprite)
             box.sprite->setPosition(box.position);
