@@ -261,6 +261,47 @@ TEST_F(TowersManagerTest, TheDraggedTowersRangeTurnsWrongWhereItMayNotStand)
     gfxRenderer::destroyInstance();
 }
 
+TEST_F(TowersManagerTest, HeroTowersArePaidAtTheHeroPriceOrComeFreeFromTheirSlot)
+{
+    struct Case {
+        const char* name;
+        int dragKind;
+        int money;
+        bool built;
+        int moneyAfter;
+    };
+    const Case cases[] = {
+        {"from the bar, money enough", cFloatedTower::DRAG_HERO, 100, true, 0},
+        {"from the bar, one short", cFloatedTower::DRAG_HERO, 99, false, 99},
+        {"from a slot, no money needed", cFloatedTower::DRAG_HERO_SLOT, 0, true, 0},
+        {"an unknown kind", 7, 1000, false, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager().clear();
+        m_host.towers.sounds.clear();
+        m_host.slotActive = true;
+        m_host.activeSlot = cHeroTowerProperties(0, 15, 0, 1);
+        m_host.slotReleases = 0;
+        m_state->setMoney(c.money);
+        manager().startDrag(0, c.dragKind);
+        manager().build(false, kPlaces[0], 0.0f);
+        cTowerBase* tower = builtAt(kPlaces[0]);
+        EXPECT_EQ(tower != nullptr, c.built);
+        EXPECT_EQ(m_state->getMoney(), c.moneyAfter);
+        if (c.dragKind == 7) {
+            EXPECT_TRUE(logged("(EE) Invalid floating tower type!"));
+            continue;
+        }
+        EXPECT_EQ(m_host.slotReleases, 1) << "the slot is let go, built or not";
+        EXPECT_EQ(m_host.activeSlot.isEmpty(), c.built) << "a built hero tower empties its slot";
+        if (tower) {
+            EXPECT_EQ(tower->getHeroProperties().m_experience, 15u);
+            EXPECT_EQ(m_host.towers.count("build_tower"), c.dragKind == cFloatedTower::DRAG_HERO ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(TowersManagerTest, ANewTowerReplacesTheDeadOneOnItsPlace)
 {
     cTowerBase* first = buildAt(0, kPlaces[0]);
