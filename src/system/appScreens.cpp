@@ -4,29 +4,25 @@
 // operations differ); until then the mode shows a placeholder.
 #include "appScreens.h"
 
+#include "cComics.h"
 #include "cExitQuestion.h"
 #include "cPlaceholderScreen.h"
+#include "cOptionsScreen.h"
+#include "cSplash.h"
 
 #include "map/cSelectionManager.h"
 #include "menu/cMainMenu.h"
 
-namespace {
-
-// Seconds the stand-ins of the splash and the comics stay before going on.
-constexpr float kStandInSeconds = 2.0f;
-
-} // namespace
-
 std::unique_ptr<iAppScreen> createAppScreen(int mode)
 {
     switch (mode) {
-    case APP_MODE_SPLASH:
-    case APP_MODE_COMICS: return std::make_unique<cPlaceholderScreen>(mode, kStandInSeconds);
+    case APP_MODE_SPLASH: return std::make_unique<cSplash>();
+    case APP_MODE_COMICS: return std::make_unique<cComics>();
     case APP_MODE_MAIN_MENU: return std::make_unique<cMainMenu>();
     case APP_MODE_SELECTION: return std::make_unique<cSelectionManager>();
     case APP_MODE_MISSION:
-    case APP_MODE_SHOP:
-    case APP_MODE_OPTIONS: return std::make_unique<cPlaceholderScreen>(mode, 0.0f);
+    case APP_MODE_SHOP: return std::make_unique<cPlaceholderScreen>(mode, 0.0f);
+    case APP_MODE_OPTIONS: return std::make_unique<cOptionsScreen>();
     default: return nullptr;
     }
 }

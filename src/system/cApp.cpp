@@ -19,6 +19,8 @@
 
 #include "cExplodingManager.h"
 #include "cNotification.h"
+#include "cOptions.h"
+#include "cOptionsScreen.h"
 #include "cPrizeBoxAdditionalContol.h"
 #include "cProgressBar.h"
 #include "cResourceUpdater.h"
@@ -210,6 +212,13 @@ void finishRestore()
             screen->onResourcesRestored();
 }
 
+// The options may not reset the player's progress under a running mission.
+void tellOptionsWhereFrom(bool fromMission)
+{
+    if (auto* screen = dynamic_cast<cOptionsScreen*>(cApp::getScreen(APP_MODE_OPTIONS)))
+        screen->getOptions()->setOpenedFromMission(fromMission);
+}
+
 void drawScreen(int mode)
 {
     if (isValidMode(mode) && shell().screens[size_t(mode)])
@@ -231,6 +240,7 @@ void handleResult(int result)
         if (result == 1) {
             cApp::setMode(APP_MODE_OPTIONS, false);
             cApp::s_optionsReturnMode = APP_MODE_MAIN_MENU;
+            tellOptionsWhereFrom(false);
         } else if (result == 2) {
             if (Engine::cProfile::hasValue<bool>("comics_shown")) {
                 cApp::s_selectionPage = 1;
@@ -270,6 +280,7 @@ void handleResult(int result)
             cApp::showBanner();
             cApp::setMode(APP_MODE_OPTIONS, false);
             cApp::s_optionsReturnMode = APP_MODE_MISSION;
+            tellOptionsWhereFrom(true);
         } else if (result == 6) {
             cApp::showBanner();
             cApp::setMode(APP_MODE_MAIN_MENU, true);

@@ -77,19 +77,26 @@ void cGlow::update(float dt)
     if (!m_enabled)
         return;
     m_phase += m_speed * dt;
+    refreshFactor();
+}
+
+void cGlow::refreshFactor()
+{
     const float k = std::sin(m_phase) * 0.5f + 0.5f;
     m_factor = 0xFF000000u | channel(m_red, k) << 16 | channel(m_green, k) << 8 | channel(m_blue, k);
-    if (platform::iRenderDevice* d = device())
-        d->setRenderState(RenderState::ConstantColor, m_factor);
 }
 
 void cGlow::setEnabled(bool enabled)
 {
     if (enabled == m_enabled)
         return;
-    if (enabled)
+    if (enabled) {
+        // The factor follows the phase at once, so a glow drawn before its
+        // first update shows its own colour, not the last one set.
         m_phase = 0.0f;
-    else
+        refreshFactor();
+    } else {
         end();
+    }
     m_enabled = enabled;
 }

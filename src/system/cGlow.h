@@ -7,7 +7,9 @@ class iXML;
 // Makes whatever is drawn between begin and end pulse with a coloured light:
 // the second texture stage adds a constant colour that swells and fades with
 // a sine (k = sin(phase) / 2 + 1/2 of the colour). Begin and end flush the
-// quad renderer, so every glowing thing costs its own draw call.
+// quad renderer, so every glowing thing costs its own draw call. The device
+// sees a glow's colour only in its begin: glows drawn in one frame each show
+// their own phase.
 class cGlow {
 public:
     // "color" (black when absent) and "speed" (radians a second, 3).
@@ -27,6 +29,8 @@ public:
     unsigned getFactor() const { return m_factor; }
 
 private:
+    void refreshFactor();
+
     bool m_enabled = false;
     float m_phase = 0.0f;
     float m_speed = 3.0f;

@@ -40,6 +40,8 @@ const char* const kNamedFiles[] = {
     "common/placeholder.xml",
     "missionselector/selectionmanager.xml", "game/christmas_action_greeting_view.xml",
     "game/resume_saved_game_confirmation.xml",
+    "options/options.xml", "options/confirmation.xml", "options/credits.xml",
+    "options/fullscreen.xml", "options/fullscreen_change.xml", "comics/comics.xml",
     "sys/constants.xml",        "sys/settings.xml",          "sys/strings.xml",
     "atlases.xml",              "textures.xml",              "common/messagebox.xml",
     "common/notifications.xml", "common/tooltip.xml",        "common/fadeeffect.xml",

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "appScreens.h"
+
+#include <memory>
+
+class cOptions;
+
+// The options dialog as the shell drives a screen mode: its loading through
+// the screen's preload, its closing as result 1.
+class cOptionsScreen : public iAppScreen {
+public:
+    cOptionsScreen();
+    ~cOptionsScreen() override;
+
+    void prepare() override;
+    bool loadStep() override;
+    void unload() override;
+    int update(float dt) override;
+    void draw() override;
+
+    cOptions* getOptions() const { return m_options.get(); }
+
+private:
+    std::unique_ptr<cOptions> m_options;
+};
