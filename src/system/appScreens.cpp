@@ -9,6 +9,7 @@
 #include "cPlaceholderScreen.h"
 #include "cOptionsScreen.h"
 #include "cSplash.h"
+#include "game/cGame.h"
 
 #include "map/cSelectionManager.h"
 #include "menu/cMainMenu.h"
@@ -20,7 +21,7 @@ std::unique_ptr<iAppScreen> createAppScreen(int mode)
     case APP_MODE_COMICS: return std::make_unique<cComics>();
     case APP_MODE_MAIN_MENU: return std::make_unique<cMainMenu>();
     case APP_MODE_SELECTION: return std::make_unique<cSelectionManager>();
-    case APP_MODE_MISSION:
+    case APP_MODE_MISSION: return std::make_unique<cGame>();
     case APP_MODE_SHOP: return std::make_unique<cPlaceholderScreen>(mode, 0.0f);
     case APP_MODE_OPTIONS: return std::make_unique<cOptionsScreen>();
     default: return nullptr;

@@ -56,6 +56,7 @@ const char* const kNamedFiles[] = {
     "mainmenu/mainmenu.xml", "mainmenu/credits.xml", "mainmenu/awards.xml", "mainmenu/achievements.xml",
     "mainmenu/profiles.xml", "mainmenu/profile_create.xml", "promocomics/promocomics.xml",
     "game/towerinfo.xml", "game/healthbar.xml", "game/towers_bar.xml",
+    "game/game.xml",
 };
 
 class DataCheck : public ::testing::Test {

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "system/appScreens.h"
+
+#include "Vector2.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class cBulletsManager;
+class cDialog;
+class cDissolvingManager;
+class cEmitter;
+class cEnemyManager;
+class cEntryPointMarkers;
+class cFloatingText;
+class cMissionHost;
+class cPanZoom;
+class cTowerHost;
+class cWorld;
+class gfxSprite;
+class guiManager;
+
+// The screen on which a mission is played. It owns everything of the
+// running mission (world and waves, enemies, towers, projectiles, marks,
+// display and dialogs), runs the mission's state machine every frame and
+// advances the simulation in fixed steps while playing. Its update answers
+// the shell's result code: 0 stay, 1 shop (and back), 2 shop before the next
+// mission, 3 world and mission selection, 4 options, 5 survival list, 6 main
+// menu.
+//
+// The screen stays built between missions; a new mission starts on it with
+// startMissionAt. While built, getGame names it.
+class cGame : public iAppScreen {
+public:
+    // States of the mission.
+    enum eState : int {
+        STATE_PLAYING = 0,
+        STATE_MENU = 1,
+        STATE_WAVE_CLEARED = 2,
+        STATE_NEXT_WAVE = 3,
+        STATE_VICTORY = 4,
+        STATE_COLLECTION_WON = 5,
+        STATE_COLLECTION_LOST = 6,
+        STATE_DEFEAT = 7,
+        STATE_NEW_YEAR = 9,
+    };
+    // End types of endMission.
+    static constexpr int kEndWon = 4;
+    static constexpr int kEndLost = 7;
+    // The mission's layout files, preloaded in this order.
+    static constexpr int kResourceFileCount = 17;
+    static const char* const kResourceFiles[kResourceFileCount];
+
+    cGame();
+    ~cGame() override;
+    cGame(const cGame&) = delete;
+    cGame& operator=(const cGame&) = delete;
+
+    // The screen while built (between its last load step and its unload).
+    static cGame* getGame();
+
+    // Screen operations.
+    void prepare() override;
+    bool loadStep() override;
+    void unload() override;
+    int update(float dt) override;
+    void draw() override;
+    void onPause(bool paused) override;
+    void beforePurge() override { saveHeroSlots(); }
+
+    // Builds the screen at once (what the last load step does).
+    void build();
+    bool isBuilt() const { return m_built; }
+
+    void setPaused(bool on);
+    bool applyPauseButton();
+    void setSpeedUp(bool on);
+    bool isPaused() const;
+    bool isSpeedUp() const;
+
+    bool startMission(int worldIndex, int mission);
+    bool startMissionAt(int mission);
+    bool startWave(int wave);
+    void simulate(float dt);
+    void endMission(int type);
+    void showResult();
+    void goToNextMission();
+    void restartMission();
+    void goToMainMenu();
+    void goToMissionList();
+    void goToSurvivalList();
+    void openShop();
+    void openOptions();
+    void resume();
+    void resumeCollection();
+    void saveHeroSlots();
+    void securityStrike();
+    void giveAward(int id);
+    void addRepairMoney(int amount) { m_waveRepairMoney += amount; }
+    void onBonusStarArrived() {}
+    bool isBusy() const;
+    // towers built + money spent + units destroyed + money - start money.
+    int getScore() const;
+
+    int getState() const { return m_state; }
+    int getResult() const { return m_result; }
+    // The rating of the last won mission (2 bronze, 3 silver, 4 gold), 0 before.
+    int getLastRating() const { return m_lastRating; }
+    int getWaveRepairMoney() const { return m_waveRepairMoney; }
+    bool isStrikeActive() const { return m_strikeActive; }
+    float getStrikeRadius() const { return m_strikeRadius; }
+
+    cWorld* getWorld() const { return m_world.get(); }
+    cEnemyManager* getEnemyManager() const { return m_enemies.get(); }
+    cBulletsManager* getBulletsManager() const { return m_bullets.get(); }
+    cDissolvingManager* getDissolvings() const { return m_dissolvings.get(); }
+    cPanZoom* getCamera() const { return m_camera.get(); }
+    cEntryPointMarkers* getMarkers() const { return m_markers.get(); }
+    cMissionHost* getHost() const { return m_host.get(); }
+    cTowerHost* getTowerHost() const { return m_towerHost.get(); }
+    guiManager* getHud() const { return m_hud.get(); }
+    cDialog* getConfirmation() const { return m_confirmation.get(); }
+    cDialog* getAllMissionsDialog() const { return m_allMissionsDialog.get(); }
+
+    // Tests and tools: the seed of survival waves.
+    void setWorldSeedSource(std::function<int32_t()> source);
+
+private:
+    void readLayout();
+    void winMission(float dt);
+    void rateMission(int& rating, int& starsGained);
+    void openMissionsAfterWin();
+    void awardWorldAchievements();
+    void updateStrike(float dt);
+    void handleHud(int id);
+    void updateKeys();
+    void updateCollection(float dt);
+    void openConfirmation(const char* file, void (*left)(void*), void (*right)(void*));
+    void clearMission();
+    bool hasRunningEffects() const;
+    bool wasKeyPressed(int scanCode, bool& held);
+
+    bool m_built = false;
+    bool m_loading = false;
+    int m_state = STATE_PLAYING;
+    int m_result = 0;
+    int m_endType = 0;
+    int m_lastRating = 0;
+    int m_waveRepairMoney = 0;
+    float m_zoomFactor = 1.0f;
+    float m_initialZoom = 1.0f;
+    float m_autorepairLeft = -1.0f, m_autorepairTime = 1.0f;
+    float m_godHandLeft = -1.0f, m_godHandTime = 1.0f;
+    float m_strikeMaxRadius = 0.0f, m_strikeSpeed = 0.0f, m_strikeRadius = 0.0f;
+    bool m_strikeActive = false, m_strikeResumeSpeedUp = false;
+    bool m_spaceHeld = false, m_oneHeld = false, m_twoHeld = false;
+    Vector2 m_overlayScale{1.0f, 1.0f};
+    std::function<int32_t()> m_seedSource;
+
+    std::unique_ptr<cMissionHost> m_host;
+    std::unique_ptr<cWorld> m_world;
+    std::unique_ptr<cPanZoom> m_camera;
+    std::unique_ptr<cEntryPointMarkers> m_markers;
+    std::unique_ptr<cDissolvingManager> m_dissolvings;
+    std::unique_ptr<cTowerHost> m_towerHost;
+    std::unique_ptr<cBulletsManager> m_bullets;
+    std::unique_ptr<cEnemyManager> m_enemies;
+    std::unique_ptr<cFloatingText> m_floating;
+    std::unique_ptr<gfxSprite> m_overlay;
+    std::unique_ptr<guiManager> m_hud;
+    std::unique_ptr<cDialog> m_confirmation;
+    std::unique_ptr<cDialog> m_allMissionsDialog;
+    std::unique_ptr<cEmitter> m_weather; // taken out of the effects manager: ours alone
+};

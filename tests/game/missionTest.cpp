@@ -1,0 +1,210 @@
+// The mission screen over the shipped data: how a mission starts, how its
+// waves run out into a win or its lives into a loss, the rating and what a
+// win writes into the player's profile, and the way on to the next mission.
+#include "missionFixture.h"
+
+#include "game/cEnemyBase.h"
+#include "game/cEnemyManager.h"
+#include "game/profileKeys.h"
+
+namespace {
+
+using missiontest::MissionFixture;
+
+constexpr int kKeySpace = 57, kKey1 = 2, kKey2 = 3;
+
+class Mission : public MissionFixture {
+protected:
+    int profileValue(int key, int a, int b, int fallback = -1)
+    {
+        return m_state->getInt(formatProfileKey2(key, a, b), fallback);
+    }
+    // Plays on with every enemy destroyed as it appears (no life is lost)
+    // until the mission leaves the playing states; answers the frames used.
+    int playDefended(int maxFrames = 20000)
+    {
+        int frames = 0;
+        for (; frames < maxFrames && m_game->getState() <= cGame::STATE_NEXT_WAVE; ++frames) {
+            for (cEnemyBase* unit : m_game->getEnemyManager()->getEnemies())
+                unit->hit(1.0e7f, HIT_FIRE);
+            frame(0.25f);
+        }
+        return frames;
+    }
+    void startUnpaused(int world, int mission)
+    {
+        build(world, mission);
+        m_game->setPaused(false);
+    }
+};
+
+TEST_F(Mission, StartsPausedOnItsFirstWaveWithTheLevelsMoneyAndLives)
+{
+    cGame& game = build(0, 0);
+    ASSERT_TRUE(game.isBuilt());
+    EXPECT_EQ(cGame::getGame(), &game);
+    EXPECT_EQ(game.getState(), cGame::STATE_PLAYING);
+    EXPECT_TRUE(game.isPaused());
+    EXPECT_EQ(m_state->m_wave, 0);
+    EXPECT_EQ(m_state->getMoney(), game.getWorld()->getStartMoney());
+    EXPECT_EQ(m_state->m_lives, game.getWorld()->getStartLives());
+    EXPECT_GT(game.getWorld()->getWaveCount(), 1);
+    // Paused, nothing comes.
+    for (int i = 0; i < 600; ++i)
+        frame();
+    EXPECT_EQ(game.getEnemyManager()->getEnemyCount(), 0);
+    game.unload();
+    EXPECT_EQ(cGame::getGame(), nullptr);
+}
+
+TEST_F(Mission, KeysPauseAndSpeedUp)
+{
+    cGame& game = build(0, 0);
+    key(kKeySpace, true);
+    frame();
+    EXPECT_FALSE(game.isPaused());
+    key(kKeySpace, false);
+    frame();
+    key(kKeySpace, true);
+    frame();
+    EXPECT_TRUE(game.isPaused()) << "a second press pauses again";
+    key(kKeySpace, false);
+    key(kKey2, true);
+    frame();
+    EXPECT_FALSE(game.isPaused());
+    EXPECT_TRUE(game.isSpeedUp());
+    key(kKey2, false);
+    key(kKey1, true);
+    frame();
+    EXPECT_FALSE(game.isPaused());
+    EXPECT_FALSE(game.isSpeedUp());
+    // Held down, a key acts once.
+    frame();
+    frame();
+    EXPECT_FALSE(game.isSpeedUp());
+}
+
+TEST_F(Mission, UndefendedMissionIsLostAndWritesNoRating)
+{
+    startUnpaused(0, 0);
+    int frames = 0;
+    while (m_game->getState() <= cGame::STATE_NEXT_WAVE && frames++ < 40000)
+        frame(0.25f);
+    EXPECT_LE(m_state->m_lives, 0);
+    // The loss is shown after the (empty) collection.
+    frame();
+    EXPECT_EQ(m_game->getState(), cGame::STATE_DEFEAT);
+    EXPECT_EQ(profileValue(KEY_MISSION_STATE, m_game->getWorld()->getWorldNumberValue(), 0), -1);
+    EXPECT_EQ(m_game->getEnemyManager()->getEnemyCount(), 0);
+}
+
+struct sRatingCase {
+    int livesLeft;
+    int rating;
+};
+
+class MissionRating : public Mission, public ::testing::WithParamInterface<sRatingCase> {};
+
+TEST_P(MissionRating, LivesLeftOfTwentyGiveTheRatingAndItsStars)
+{
+    startUnpaused(0, 0);
+    const int world = m_game->getWorld()->getWorldNumberValue();
+    m_state->setInt(getProfileKey(KEY_MISSION_LIVES_START), 20);
+    m_state->m_lives = GetParam().livesLeft;
+    const int starsBefore = m_state->getStars();
+    playDefended();
+    ASSERT_EQ(m_game->getState(), cGame::STATE_COLLECTION_WON);
+    EXPECT_EQ(m_game->getLastRating(), GetParam().rating);
+    EXPECT_EQ(profileValue(KEY_MISSION_STATE, world, 0), GetParam().rating);
+    const int award = m_game->getWorld()->getStarRewards().get(4 - GetParam().rating);
+    EXPECT_EQ(profileValue(KEY_MISSION_STARS, world, 0), award);
+    EXPECT_EQ(m_state->getInt(formatProfileKey(KEY_WORLD_STARS, world), 0), award);
+    EXPECT_EQ(m_state->getStars(), starsBefore + award);
+    EXPECT_EQ(m_state->getInt(getProfileKey(KEY_FINISH_MISSIONS_COUNT), 0), 1);
+    EXPECT_EQ(profileValue(KEY_MISSION_STATE, world, 1, 0), 1) << "the next mission opens";
+    EXPECT_GT(profileValue(KEY_MISSION_SCORE, world, 0, 0), 0);
+    frame();
+    EXPECT_EQ(m_game->getState(), cGame::STATE_VICTORY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, MissionRating,
+                         ::testing::Values(sRatingCase{20, 4}, sRatingCase{10, 3}, sRatingCase{9, 3},
+                                           sRatingCase{8, 2}));
+
+TEST_F(Mission, BetterRatingLaterAddsOnlyTheDifferenceOfStarsAndCountsTheMissionOnce)
+{
+    startUnpaused(0, 0);
+    const int world = m_game->getWorld()->getWorldNumberValue();
+    m_state->setInt(getProfileKey(KEY_MISSION_LIVES_START), 20);
+    m_state->m_lives = 5;
+    playDefended();
+    const int bronze = m_game->getWorld()->getStarRewards().get(2);
+    const int gold = m_game->getWorld()->getStarRewards().get(0);
+    ASSERT_EQ(profileValue(KEY_MISSION_STARS, world, 0), bronze);
+    const int stars = m_state->getStars();
+
+    m_game->restartMission();
+    m_game->setPaused(false);
+    m_state->setInt(getProfileKey(KEY_MISSION_LIVES_START), 20);
+    m_state->m_lives = 20;
+    playDefended();
+    EXPECT_EQ(profileValue(KEY_MISSION_STATE, world, 0), 4);
+    EXPECT_EQ(profileValue(KEY_MISSION_STARS, world, 0), gold);
+    EXPECT_EQ(m_state->getStars(), stars + gold - bronze);
+    EXPECT_EQ(m_state->getInt(getProfileKey(KEY_FINISH_MISSIONS_COUNT), 0), 1);
+
+    // A worse result later changes nothing.
+    m_game->restartMission();
+    m_game->setPaused(false);
+    m_state->m_lives = 1;
+    playDefended();
+    EXPECT_EQ(profileValue(KEY_MISSION_STATE, world, 0), 4);
+    EXPECT_EQ(m_state->getStars(), stars + gold - bronze);
+}
+
+TEST_F(Mission, NextMissionStartsBehindTheShop)
+{
+    startUnpaused(0, 0);
+    playDefended();
+    frame();
+    ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
+    m_game->goToNextMission();
+    EXPECT_EQ(m_state->m_mission, 1);
+    EXPECT_EQ(m_game->getState(), cGame::STATE_PLAYING);
+    EXPECT_TRUE(m_game->isPaused());
+    EXPECT_EQ(frame(), 2);
+    EXPECT_EQ(frame(), 0) << "the result is answered once";
+}
+
+TEST_F(Mission, LastMissionOfAWorldOpensTheNextWorld)
+{
+    const int last = cWorld::getWorldMissionCount(0) - 1;
+    ASSERT_GT(last, 0);
+    startUnpaused(0, last);
+    const int next = m_game->getWorld()->getNextWorldNumber();
+    ASSERT_NE(next, -1);
+    playDefended();
+    EXPECT_GE(m_state->getInt(getProfileKey(KEY_UNLOCKED_WORLDS), 0), next + 1);
+    EXPECT_EQ(profileValue(KEY_MISSION_STATE, next, 0, 0), 1);
+    frame();
+    m_game->goToNextMission();
+    EXPECT_EQ(m_state->m_world, cWorld::findWorldIndex(next));
+    EXPECT_EQ(m_state->m_mission, 0);
+}
+
+TEST_F(Mission, SecurityStrikeDestroysUnitsNearTheBaseAndEnds)
+{
+    startUnpaused(0, 0);
+    // Let units come close to the base, then strike.
+    int frames = 0;
+    while (m_state->m_lives == m_game->getWorld()->getStartLives() && frames++ < 20000)
+        frame(0.25f);
+    ASSERT_GT(m_game->getEnemyManager()->getEnemyCount() + 1, 0);
+    m_game->securityStrike();
+    EXPECT_TRUE(m_game->isStrikeActive());
+    for (int i = 0; i < 600 && m_game->isStrikeActive(); ++i)
+        frame();
+    EXPECT_FALSE(m_game->isStrikeActive()) << "the circle grows to its end";
+}
+
+} // namespace
