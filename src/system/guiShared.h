@@ -8,3 +8,10 @@ bool isBackRequested();
 void clearBackRequest();
 // True for the one frame after the virtual screen changed size.
 bool isScreenChanged();
+
+class cPanZoom;
+// The mission screen's camera; null while no mission screen is built.
+cPanZoom* getMissionPanZoom();
+// "play_world_%d_mission_%d" for the game state's current world number and
+// mission, in one static buffer that the next call overwrites.
+const char* getPlayWorldMissionKey();

@@ -6,6 +6,9 @@
 #include "game/cEnemyBase.h"
 #include "game/cEnemyManager.h"
 #include "game/profileKeys.h"
+#include "system/guiShared.h"
+
+#include <cstring>
 
 namespace {
 
@@ -53,8 +56,23 @@ TEST_F(Mission, StartsPausedOnItsFirstWaveWithTheLevelsMoneyAndLives)
     for (int i = 0; i < 600; ++i)
         frame();
     EXPECT_EQ(game.getEnemyManager()->getEnemyCount(), 0);
+    EXPECT_EQ(getMissionPanZoom(), game.getCamera());
     game.unload();
     EXPECT_EQ(cGame::getGame(), nullptr);
+    EXPECT_EQ(getMissionPanZoom(), nullptr);
+}
+
+TEST_F(Mission, PlayKeyNamesTheCurrentWorldNumberAndMissionInOneBuffer)
+{
+    m_state->m_world = cWorld::findWorldIndex(2);
+    ASSERT_NE(m_state->m_world, -1);
+    m_state->m_mission = 5;
+    const char* first = getPlayWorldMissionKey();
+    EXPECT_STREQ(first, "play_world_2_mission_5");
+    m_state->m_mission = 1;
+    const char* second = getPlayWorldMissionKey();
+    EXPECT_EQ(first, second);
+    EXPECT_STREQ(second, "play_world_2_mission_1");
 }
 
 TEST_F(Mission, KeysPauseAndSpeedUp)
