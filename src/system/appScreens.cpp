@@ -5,6 +5,8 @@
 #include "appScreens.h"
 
 #include "cComics.h"
+#include "cAppDialog.h"
+#include "cDialog.h"
 #include "cExitQuestion.h"
 #include "cPlaceholderScreen.h"
 #include "cOptionsScreen.h"
@@ -30,6 +32,11 @@ std::unique_ptr<iAppScreen> createAppScreen(int mode)
 
 std::unique_ptr<iAppDialog> createExitConfirmation()
 {
+    // Without its layout the question is still asked, in plain boxes: a
+    // dialog nobody can see would quit or trap the player.
+    auto dialog = std::make_unique<cAppDialog>("mainmenu/confirmation_exit.xml", 2);
+    if (dialog->getDialog().isLoaded())
+        return dialog;
     return std::make_unique<cExitQuestion>();
 }
 

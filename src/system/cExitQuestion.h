@@ -2,7 +2,7 @@
 
 #include "appScreens.h"
 
-// The exit question until the dialog toolkit provides the laid-out one: a
+// The exit question when its layout cannot be read: a
 // box with a "Quit" (left, result 1) and a "Stay" (right, result 2) button.
 // The back request answers as the right button.
 class cExitQuestion : public iAppDialog {
