@@ -9,7 +9,11 @@
 #include "cGameState.h"
 #include "cMissionHost.h"
 #include "cPanZoom.h"
+#include "cTowerBase.h"
+#include "cTowerBase.h"
 #include "cTowerHost.h"
+#include "cTowersManager.h"
+#include "cTowersManager.h"
 #include "cTowersHierarchy.h"
 #include "cWorld.h"
 #include "profileKeys.h"
@@ -41,19 +45,19 @@
 
 namespace {
 
-cGame *s_game = nullptr;
+cGame* s_game = nullptr;
 
 // Display widgets of "game/game.xml".
 enum eHudId : int {
-  HUD_BACK = 1,
-  HUD_PAUSE_TITLE = 2,
-  HUD_PAUSE = 3,
-  HUD_NEXT_WAVE = 4,
-  HUD_SPEED_UP = 5,
-  HUD_AUTOREPAIR = 7,
-  HUD_RESURRECTION = 8,
-  HUD_STRIKE = 9,
-  HUD_GOD_HAND = 10,
+    HUD_BACK = 1,
+    HUD_PAUSE_TITLE = 2,
+    HUD_PAUSE = 3,
+    HUD_NEXT_WAVE = 4,
+    HUD_SPEED_UP = 5,
+    HUD_AUTOREPAIR = 7,
+    HUD_RESURRECTION = 8,
+    HUD_STRIKE = 9,
+    HUD_GOD_HAND = 10,
 };
 
 // Scan codes of the keys the mission reads.
@@ -70,30 +74,37 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kStrikeMaxRadius = 900.0f;
 constexpr float kStrikeSpeed = 600.0f;
 
-cGameState *state() { return cGameState::getInstance(); }
-
-int stateValue(int key, int a, int b, int fallback) {
-  return state()->getInt(formatProfileKey2(key, a, b), fallback);
+cGameState* state()
+{
+    return cGameState::getInstance();
 }
 
-void setStateValue(int key, int a, int b, int value) {
-  state()->setInt(formatProfileKey2(key, a, b), value);
+int stateValue(int key, int a, int b, int fallback)
+{
+    return state()->getInt(formatProfileKey2(key, a, b), fallback);
+}
+
+void setStateValue(int key, int a, int b, int value)
+{
+    state()->setInt(formatProfileKey2(key, a, b), value);
 }
 
 // Ends the timed analytics event of the mission in play with its reason.
-void endPlayEvent(const char *reason) {
-  if (Engine::cReportSystem *reports = Engine::getReportSystem())
-    reports->endTimedEventWithParams(getPlayWorldMissionKey(), "reason", reason,
-                                     nullptr);
+void endPlayEvent(const char* reason)
+{
+    if (Engine::cReportSystem* reports = Engine::getReportSystem())
+        reports->endTimedEventWithParams(getPlayWorldMissionKey(), "reason", reason, nullptr);
 }
 
-template <void (cGame::*Action)()> void call(void *game) {
-  (static_cast<cGame *>(game)->*Action)();
+template <void (cGame::*Action)()>
+void call(void* game)
+{
+    (static_cast<cGame*>(game)->*Action)();
 }
 
 } // namespace
 
-const char *const cGame::kResourceFiles[kResourceFileCount] = {
+const char* const cGame::kResourceFiles[kResourceFileCount] = {
     "game/bullets.xml",
     "game/collect_hero_towers.xml",
     "game/confirmation_hero.xml",
@@ -115,769 +126,896 @@ const char *const cGame::kResourceFiles[kResourceFileCount] = {
 
 cGame::cGame() = default;
 
-cGame::~cGame() {
-  if (m_built)
-    unload();
+cGame::~cGame()
+{
+    if (m_built)
+        unload();
 }
 
-cGame *cGame::getGame() { return s_game; }
-
-cPanZoom *getMissionPanZoom() { return s_game ? s_game->getCamera() : nullptr; }
-
-const char *getPlayWorldMissionKey() {
-  static char buffer[64];
-  const cGameState *s = cGameState::getInstance();
-  std::snprintf(buffer, sizeof buffer, "play_world_%d_mission_%d",
-                s ? s->getCurrentWorldNumber() : 0, s ? s->m_mission : 0);
-  return buffer;
+cGame* cGame::getGame()
+{
+    return s_game;
 }
 
-void cGame::setWorldSeedSource(std::function<int32_t()> source) {
-  m_seedSource = std::move(source);
-  if (m_world)
-    m_world->setSeedSource(m_seedSource);
+cPanZoom* getMissionPanZoom()
+{
+    return s_game ? s_game->getCamera() : nullptr;
+}
+
+const char* getPlayWorldMissionKey()
+{
+    static char buffer[64];
+    const cGameState* s = cGameState::getInstance();
+    std::snprintf(buffer, sizeof buffer, "play_world_%d_mission_%d", s ? s->getCurrentWorldNumber() : 0,
+                  s ? s->m_mission : 0);
+    return buffer;
+}
+
+void cGame::setWorldSeedSource(std::function<int32_t()> source)
+{
+    m_seedSource = std::move(source);
+    if (m_world)
+        m_world->setSeedSource(m_seedSource);
 }
 
 // ---------------------------------------------------------------- lifecycle
 
-void cGame::prepare() { m_loading = true; }
-
-bool cGame::loadStep() {
-  if (!m_built)
-    build();
-  m_loading = false;
-  return true;
+void cGame::prepare()
+{
+    m_loading = true;
 }
 
-void cGame::build() {
-  if (m_built)
-    return;
-  if (g_towersHierarchy)
-    g_towersHierarchy->loadSublevels();
-  if (state())
-    state()->m_heroCollection = false;
-  m_state = STATE_PLAYING;
-  m_result = 0;
-  m_zoomFactor = 1.0f;
-  m_initialZoom = 1.0f;
-  m_hud = std::make_unique<guiManager>();
-  readLayout();
-  if (g_explodingManager)
-    g_explodingManager->clear();
-
-  m_host = std::make_unique<cMissionHost>();
-  m_dissolvings = std::make_unique<cDissolvingManager>();
-  m_towerHost = std::make_unique<cTowerHost>(nullptr, nullptr);
-  m_bullets = std::make_unique<cBulletsManager>(m_towerHost.get());
-  m_towerHost->setBulletsManager(m_bullets.get());
-  m_towerHost->repairMoney = [this](int amount) { addRepairMoney(amount); };
-  m_towerHost->holidayNumber = [this] { return m_host->getHolidayNumber(); };
-  m_world = std::make_unique<cWorld>();
-  if (m_seedSource)
-    m_world->setSeedSource(m_seedSource);
-  m_world->setHost(m_host.get());
-  m_camera =
-      std::make_unique<cPanZoom>(m_world.get(), m_zoomFactor, m_initialZoom);
-  m_markers =
-      std::make_unique<cEntryPointMarkers>(m_world.get(), m_camera.get());
-
-  m_host->world = m_world.get();
-  m_host->bullets = m_bullets.get();
-  m_host->dissolvings = m_dissolvings.get();
-  m_host->floating = m_floating.get();
-  m_host->markers = m_markers.get();
-  m_host->camera = m_camera.get();
-  m_host->notification = [this](int kind) { giveAward(kind); };
-
-  m_built = true;
-  s_game = this;
-  if (state())
-    startMission(state()->m_world, state()->m_mission);
-  if (state() && state()->isSurvivalMode())
-    if (Engine::cReportSystem *reports = Engine::getReportSystem())
-      reports->startTimedEventNoParams("tournament_length");
-  cApp::playMusic(nullptr);
+bool cGame::loadStep()
+{
+    if (!m_built)
+        build();
+    m_loading = false;
+    return true;
 }
 
-void cGame::readLayout() {
-  Engine::iXML *layout = acquireLayout("game/game.xml");
-  if (!layout) {
-    Engine::log("(EE) cGame: \"game/game.xml\" is missing; the mission shows "
-                "no display.");
+void cGame::build()
+{
+    if (m_built)
+        return;
+    if (g_towersHierarchy)
+        g_towersHierarchy->loadSublevels();
+    if (state())
+        state()->m_heroCollection = false;
+    m_state = STATE_PLAYING;
+    m_result = 0;
+    m_zoomFactor = 1.0f;
+    m_initialZoom = 1.0f;
+    m_hud = std::make_unique<guiManager>();
+    readLayout();
+    if (g_explodingManager)
+        g_explodingManager->clear();
+
+    m_host = std::make_unique<cMissionHost>();
+    m_dissolvings = std::make_unique<cDissolvingManager>();
+    m_towerHost = std::make_unique<cTowerHost>(nullptr, nullptr);
+    m_bullets = std::make_unique<cBulletsManager>(m_towerHost.get());
+    m_towerHost->setBulletsManager(m_bullets.get());
+    m_towerHost->repairMoney = [this](int amount) { addRepairMoney(amount); };
+    m_towerHost->holidayNumber = [this] { return m_host->getHolidayNumber(); };
+    m_world = std::make_unique<cWorld>();
+    if (m_seedSource)
+        m_world->setSeedSource(m_seedSource);
+    m_world->setHost(m_host.get());
+    m_camera = std::make_unique<cPanZoom>(m_world.get(), m_zoomFactor, m_initialZoom);
+    m_markers = std::make_unique<cEntryPointMarkers>(m_world.get(), m_camera.get());
+    m_towers = std::make_unique<cTowersManager>(m_world.get(), m_camera.get(), this);
+    m_towerHost->builtTowers = [this](std::vector<cTowerBase*>& out) { m_towers->getBuiltTowers(out); };
+
+    m_host->world = m_world.get();
+    m_host->bullets = m_bullets.get();
+    m_host->dissolvings = m_dissolvings.get();
+    m_host->floating = m_floating.get();
+    m_host->markers = m_markers.get();
+    m_host->camera = m_camera.get();
+    m_host->notification = [this](int kind) { giveAward(kind); };
+    m_host->towerNear = [this](const Vector2& point, float range) { return m_towers->findTowerNear(point, range); };
+    m_host->towerDescription = [this](const cTowerBase* tower, sTowerTarget& out) {
+        if (!tower || !m_towers->owns(tower))
+            return false;
+        out.position = tower->getPosition();
+        out.radius = tower->getRadius();
+        out.healthPercent = tower->getHealthPercent();
+        return true;
+    };
+    m_host->enemyRemoved = [this](const cEnemyBase* unit) { m_towers->onEnemyRemoved(unit); };
+
+    m_built = true;
+    s_game = this;
+    if (state())
+        startMission(state()->m_world, state()->m_mission);
+    if (state() && state()->isSurvivalMode())
+        if (Engine::cReportSystem* reports = Engine::getReportSystem())
+            reports->startTimedEventNoParams("tournament_length");
+    cApp::playMusic(nullptr);
+}
+
+void cGame::readLayout()
+{
+    Engine::iXML* layout = acquireLayout("game/game.xml");
+    if (!layout) {
+        Engine::log("(EE) cGame: \"game/game.xml\" is missing; the mission shows "
+                    "no display.");
+        releaseLayout(&layout);
+        m_floating = std::make_unique<cFloatingText>();
+        return;
+    }
+    m_hud->add(new guiButton(HUD_BACK, layout, "btnback"));
+    auto* title = new guiTextUrgent(HUD_PAUSE_TITLE, layout, "btnpausetitle");
+    m_hud->add(title);
+    m_hud->setVisible(HUD_PAUSE_TITLE, false);
+    m_hud->add(new guiCheckBox(HUD_PAUSE, layout, "btnpause"));
+    m_hud->add(new guiCheckBox(HUD_SPEED_UP, layout, "btnspeedup"));
+    Engine::iXML* child = nullptr;
+    if (layout->getChild("zoom", child) && child) {
+        Engine::stringToFloat(m_zoomFactor, child->getAttribute("zoom_in_factor"));
+        Engine::stringToFloat(m_initialZoom, child->getAttribute("zoom_initial"));
+        if (!std::isfinite(m_zoomFactor) || m_zoomFactor <= 0.0f)
+            m_zoomFactor = 1.0f;
+        if (!std::isfinite(m_initialZoom) || m_initialZoom <= 0.0f)
+            m_initialZoom = 1.0f;
+    }
+    if (layout->getChild("overlay", child) && child)
+        m_overlay = std::make_unique<gfxSprite>(layout, "overlay");
+    if (layout->getChild("floating", child) && child)
+        m_floating = std::make_unique<cFloatingText>(child);
+    else
+        m_floating = std::make_unique<cFloatingText>();
     releaseLayout(&layout);
-    m_floating = std::make_unique<cFloatingText>();
-    return;
-  }
-  m_hud->add(new guiButton(HUD_BACK, layout, "btnback"));
-  auto *title = new guiTextUrgent(HUD_PAUSE_TITLE, layout, "btnpausetitle");
-  m_hud->add(title);
-  m_hud->setVisible(HUD_PAUSE_TITLE, false);
-  m_hud->add(new guiCheckBox(HUD_PAUSE, layout, "btnpause"));
-  m_hud->add(new guiCheckBox(HUD_SPEED_UP, layout, "btnspeedup"));
-  Engine::iXML *child = nullptr;
-  if (layout->getChild("zoom", child) && child) {
-    Engine::stringToFloat(m_zoomFactor, child->getAttribute("zoom_in_factor"));
-    Engine::stringToFloat(m_initialZoom, child->getAttribute("zoom_initial"));
-    if (!std::isfinite(m_zoomFactor) || m_zoomFactor <= 0.0f)
-      m_zoomFactor = 1.0f;
-    if (!std::isfinite(m_initialZoom) || m_initialZoom <= 0.0f)
-      m_initialZoom = 1.0f;
-  }
-  if (layout->getChild("overlay", child) && child)
-    m_overlay = std::make_unique<gfxSprite>(layout, "overlay");
-  if (layout->getChild("floating", child) && child)
-    m_floating = std::make_unique<cFloatingText>(child);
-  else
-    m_floating = std::make_unique<cFloatingText>();
-  releaseLayout(&layout);
 }
 
-void cGame::unload() {
-  if (!m_built)
-    return;
-  s_game = nullptr;
-  m_built = false;
-  if (m_enemies)
-    m_enemies->clear();
-  if (m_bullets)
-    m_bullets->clear();
-  m_weather.reset();
-  m_floating.reset();
-  m_dissolvings.reset();
-  m_confirmation.reset();
-  m_allMissionsDialog.reset();
-  m_markers.reset();
-  m_camera.reset();
-  m_enemies.reset();
-  m_bullets.reset();
-  m_towerHost.reset();
-  m_world.reset();
-  m_host.reset();
-  m_overlay.reset();
-  m_hud.reset();
-  if (state())
-    state()->save();
+void cGame::unload()
+{
+    if (!m_built)
+        return;
+    s_game = nullptr;
+    m_built = false;
+    if (m_enemies)
+        m_enemies->clear();
+    if (m_bullets)
+        m_bullets->clear();
+    m_weather.reset();
+    m_floating.reset();
+    m_dissolvings.reset();
+    m_confirmation.reset();
+    m_allMissionsDialog.reset();
+    m_towers.reset();
+    m_markers.reset();
+    m_camera.reset();
+    m_enemies.reset();
+    m_bullets.reset();
+    m_towerHost.reset();
+    m_world.reset();
+    m_host.reset();
+    m_overlay.reset();
+    m_hud.reset();
+    if (state())
+        state()->save();
 }
 
 // ----------------------------------------------------------- pause, speed-up
 
-bool cGame::isPaused() const { return state() && state()->isPaused(); }
+bool cGame::isPaused() const
+{
+    return state() && state()->isPaused();
+}
 
-bool cGame::isSpeedUp() const { return state() && state()->m_speedUp; }
+bool cGame::isSpeedUp() const
+{
+    return state() && state()->m_speedUp;
+}
 
-void cGame::setPaused(bool on) {
-  if (auto *box = m_hud
-                      ? dynamic_cast<guiCheckBox *>(m_hud->findById(HUD_PAUSE))
-                      : nullptr)
-    box->setState(on);
-  else if (state())
-    state()->setPaused(on);
-  if (applyPauseButton())
+void cGame::setPaused(bool on)
+{
+    if (auto* box = m_hud ? dynamic_cast<guiCheckBox*>(m_hud->findById(HUD_PAUSE)) : nullptr)
+        box->setState(on);
+    else if (state())
+        state()->setPaused(on);
+    if (applyPauseButton())
+        setSpeedUp(false);
+}
+
+bool cGame::applyPauseButton()
+{
+    auto* box = m_hud ? dynamic_cast<guiCheckBox*>(m_hud->findById(HUD_PAUSE)) : nullptr;
+    const bool paused = box ? box->getState() : isPaused();
+    if (state())
+        state()->setPaused(paused);
+    if (m_hud) {
+        m_hud->setVisible(HUD_PAUSE_TITLE, paused);
+        if (guiObject* title = m_hud->findById(HUD_PAUSE_TITLE))
+            title->reset();
+    }
+    if (paused && m_enemies)
+        m_enemies->silenceUnits();
+    return paused;
+}
+
+void cGame::setSpeedUp(bool on)
+{
+    auto* box = m_hud ? dynamic_cast<guiCheckBox*>(m_hud->findById(HUD_SPEED_UP)) : nullptr;
+    const bool speedUp = on && (!box || box->getState());
+    if (box)
+        box->setState(speedUp);
+    if (state())
+        state()->m_speedUp = speedUp;
+}
+
+void cGame::onPause(bool paused)
+{
+    if (!paused || !m_built)
+        return;
+    m_towers->cancelDrag();
+    if (state() && state()->m_heroCollection)
+        return;
+    setPaused(true);
     setSpeedUp(false);
-}
-
-bool cGame::applyPauseButton() {
-  auto *box =
-      m_hud ? dynamic_cast<guiCheckBox *>(m_hud->findById(HUD_PAUSE)) : nullptr;
-  const bool paused = box ? box->getState() : isPaused();
-  if (state())
-    state()->setPaused(paused);
-  if (m_hud) {
-    m_hud->setVisible(HUD_PAUSE_TITLE, paused);
-    if (guiObject *title = m_hud->findById(HUD_PAUSE_TITLE))
-      title->reset();
-  }
-  if (paused && m_enemies)
-    m_enemies->silenceUnits();
-  return paused;
-}
-
-void cGame::setSpeedUp(bool on) {
-  auto *box = m_hud ? dynamic_cast<guiCheckBox *>(m_hud->findById(HUD_SPEED_UP))
-                    : nullptr;
-  const bool speedUp = on && (!box || box->getState());
-  if (box)
-    box->setState(speedUp);
-  if (state())
-    state()->m_speedUp = speedUp;
-}
-
-void cGame::onPause(bool paused) {
-  if (!paused || !m_built)
-    return;
-  if (state() && state()->m_heroCollection)
-    return;
-  setPaused(true);
-  setSpeedUp(false);
 }
 
 // ---------------------------------------------------------------- missions
 
-bool cGame::startMission(int worldIndex, int mission) {
-  if (!m_world || !m_world->selectWorld(worldIndex, false))
-    return false;
-  state()->m_world = worldIndex;
-  m_weather.reset();
-  if (g_explodingManager) {
-    const std::string weather = m_world->getWeatherName(worldIndex);
-    if (!weather.empty())
-      m_weather.reset(
-          g_explodingManager->spawnExternal(weather.c_str(), nullptr, false));
-  }
-  if (m_bullets)
-    m_bullets->clear();
-  m_host->setEnemyManager(nullptr);
-  m_towerHost->setEnemyManager(nullptr);
-  m_enemies =
-      std::make_unique<cEnemyManager>(static_cast<iEnemyHost *>(m_host.get()));
-  m_host->setEnemyManager(m_enemies.get());
-  m_towerHost->setEnemyManager(m_enemies.get());
-  return startMissionAt(mission);
-}
-
-void cGame::clearMission() {
-  if (m_camera)
-    m_camera->reset();
-  if (m_dissolvings)
-    m_dissolvings->clear();
-  if (m_enemies)
-    m_enemies->clear();
-  if (m_bullets)
-    m_bullets->clear();
-  if (m_markers)
-    m_markers->reset();
-  m_strikeActive = false;
-  m_strikeRadius = 0.0f;
-}
-
-bool cGame::startMissionAt(int mission) {
-  if (!m_built)
-    return false;
-  if (g_explodingManager)
-    g_explodingManager->clear();
-  if (!m_world->loadMission(mission))
-    return false;
-  Engine::cReportSystem *reports = Engine::getReportSystem();
-  if (reports)
-    reports->endTimedEvent(getPlayWorldMissionKey());
-  state()->m_mission = mission;
-  if (reports)
-    reports->startTimedEventNoParams(getPlayWorldMissionKey());
-  clearMission();
-  state()->m_unitsDestroyed = 0;
-  state()->m_moneySpent = 0;
-  m_lastRating = 0;
-  m_endType = 0;
-  m_world->setGameOverTint(false);
-  setSpeedUp(false);
-  setPaused(true);
-  startWave(0);
-  return true;
-}
-
-bool cGame::startWave(int wave) {
-  m_state = STATE_PLAYING;
-  cGameState *s = state();
-  if (wave >= m_world->getWaveCount() && !s->isSurvivalMode())
-    return false;
-  if (s->isSurvivalMode() && wave >= 1)
-    if (Engine::cReportSystem *reports = Engine::getReportSystem()) {
-      const std::string number = std::to_string(wave),
-                        money = std::to_string(m_waveRepairMoney);
-      reports->logEventWithParams("tournament_repair_money", "wave",
-                                  number.c_str(), "money", money.c_str(),
-                                  nullptr);
+bool cGame::startMission(int worldIndex, int mission)
+{
+    if (!m_world || !m_world->selectWorld(worldIndex, false))
+        return false;
+    state()->m_world = worldIndex;
+    m_weather.reset();
+    if (g_explodingManager) {
+        const std::string weather = m_world->getWeatherName(worldIndex);
+        if (!weather.empty())
+            m_weather.reset(g_explodingManager->spawnExternal(weather.c_str(), nullptr, false));
     }
-  m_waveRepairMoney = 0;
-  m_world->startWave(wave);
-  s->m_wave = wave;
-  s->m_resumingSavedGame = false;
-  return true;
+    if (m_bullets)
+        m_bullets->clear();
+    m_host->setEnemyManager(nullptr);
+    m_towerHost->setEnemyManager(nullptr);
+    m_enemies = std::make_unique<cEnemyManager>(static_cast<iEnemyHost*>(m_host.get()));
+    m_host->setEnemyManager(m_enemies.get());
+    m_towerHost->setEnemyManager(m_enemies.get());
+    return startMissionAt(mission);
 }
 
-bool cGame::hasRunningEffects() const {
-  return g_explodingManager && g_explodingManager->getManagedCount() > 0;
-}
-
-void cGame::simulate(float dt) {
-  cGameState *s = state();
-  const float step =
-      s->m_speedUp ? dt / float(std::max(1, s->m_speedFactor)) : kFixedStep;
-  while (dt > 0.0f) {
-    const float t = std::min(dt, step);
-    dt -= t;
-    if (s->m_lives <= 0) {
-      if (!hasRunningEffects()) {
-        if (g_gameSoundManager)
-          g_gameSoundManager->play(s->isSurvivalMode() ? "mission_completed"
-                                                       : "game_over");
-        endMission(kEndLost);
-        return;
-      }
-      continue;
-    }
-    if (s->isPaused())
-      continue;
-    m_dissolvings->update(t);
-    m_enemies->update(t);
-    m_bullets->update(t);
-    if (m_world->update(t) && !hasRunningEffects() &&
-        m_enemies->getEnemyCount() == 0) {
-      m_state = STATE_WAVE_CLEARED;
-      return;
-    }
-  }
-}
-
-void cGame::endMission(int type) {
-  const bool lost = type != kEndWon;
-  m_state = lost ? STATE_COLLECTION_LOST : STATE_COLLECTION_WON;
-  m_endType = type;
-  setSpeedUp(false);
-  m_bullets->clear();
-  m_enemies->clear();
-  if (m_markers)
-    m_markers->reset();
-  m_world->setGameOverTint(lost);
-}
-
-void cGame::updateCollection(float) {
-  // Nothing to collect without hero towers: the result follows at once.
-  showResult();
-}
-
-void cGame::showResult() {
-  m_state = m_endType == kEndWon ? STATE_VICTORY : STATE_DEFEAT;
-  if (m_endType == kEndWon)
-    state()->save();
-  endPlayEvent(m_endType == kEndWon ? "win" : "game_over");
-  cApp::backupProfile(false);
-}
-
-void cGame::rateMission(int &rating, int &starsGained) {
-  cGameState *s = state();
-  const int world = m_world->getWorldNumberValue();
-  const int mission = s->m_mission;
-  const int livesStart = s->getInt(getProfileKey(KEY_MISSION_LIVES_START),
-                                   m_world->getStartLives());
-  const float ratio =
-      livesStart > 0 ? float(s->m_lives) / float(livesStart) : 0.0f;
-  if (ratio >= 1.0f) {
-    giveAward(0);
-    rating = 4;
-  } else {
-    rating = ratio >= 0.45f ? 3 : 2;
-  }
-  const int old = stateValue(KEY_MISSION_STATE, world, mission, -1);
-  if (old < rating)
-    setStateValue(KEY_MISSION_STATE, world, mission, rating);
-  if ((old == 1 || old == -1) && rating > 1)
-    s->addInt(getProfileKey(KEY_FINISH_MISSIONS_COUNT), 1);
-
-  starsGained = 0;
-  const auto &rewards = m_world->getStarRewards();
-  if (rewards.size() > 0) {
-    const int award = rewards.get(4 - rating);
-    const int stored = stateValue(KEY_MISSION_STARS, world, mission, 0);
-    if (stored < award) {
-      setStateValue(KEY_MISSION_STARS, world, mission, award);
-      starsGained = award - stored;
-      s->addInt(formatProfileKey(KEY_WORLD_STARS, world), starsGained);
-    }
-  }
-
-  const int total = s->getMoney() + s->m_moneySpent + s->m_unitsDestroyed;
-  const int storedScore = stateValue(KEY_MISSION_SCORE, world, mission, 0);
-  if (total > storedScore) {
-    s->setWorldScore(world, s->getWorldScore(world) + (total - storedScore));
-    setStateValue(KEY_MISSION_SCORE, world, mission, total);
-  }
-}
-
-void cGame::openMissionsAfterWin() {
-  cGameState *s = state();
-  const int world = m_world->getWorldNumberValue();
-  const int mission = s->m_mission;
-  const int next = m_world->getNextWorldNumber();
-  if (mission + 1 == m_world->getMissionCount()) {
-    if (next != -1) {
-      const char *key = getProfileKey(KEY_UNLOCKED_WORLDS);
-      s->setInt(key, std::max(s->getInt(key, 0), next + 1));
-      if (stateValue(KEY_MISSION_STATE, next, 0, 0) == 0)
-        setStateValue(KEY_MISSION_STATE, next, 0, 1);
-    }
-  } else if (stateValue(KEY_MISSION_STATE, world, mission + 1, 0) == 0) {
-    setStateValue(KEY_MISSION_STATE, world, mission + 1, 1);
-  }
-}
-
-void cGame::awardWorldAchievements() {
-  cGameState *s = state();
-  const int world = m_world->getWorldNumberValue();
-  const int holiday = int(cWorld::getHolidayNumber(m_world->getWorldIndex()));
-  if (s->m_mission + 1 == m_world->getMissionCount())
-    giveAward(holiday ? std::min(2 * holiday + 14, 19) : world + 1);
-  bool allGold = m_world->getMissionCount() > 0;
-  for (int m = 0; m < m_world->getMissionCount() && allGold; ++m)
-    allGold = stateValue(KEY_MISSION_STATE, world, m, 0) == 4;
-  if (allGold)
-    giveAward(holiday ? std::min(2 * holiday + 15, 19) : world + 4);
-  if (s->isHalloweenMission() &&
-      stateValue(KEY_MISSION_STATE, world, 1, 0) == 4)
-    giveAward(30);
-}
-
-void cGame::winMission(float) {
-  if (g_gameSoundManager)
-    g_gameSoundManager->play("mission_completed");
-  int rating = 2, gained = 0;
-  rateMission(rating, gained);
-  m_lastRating = rating;
-  state()->setStars(state()->getStars() + gained);
-  openMissionsAfterWin();
-  awardWorldAchievements();
-  endMission(kEndWon);
-  const bool backup = cApp::s_backupEnabled;
-  cApp::s_backupEnabled = false;
-  state()->save();
-  cApp::s_backupEnabled = backup;
-}
-
-int cGame::getScore() const {
-  const cGameState *s = state();
-  return s->m_moneySpent + s->m_unitsDestroyed + s->getMoney() -
-         (m_world ? m_world->getStartMoney() : 0);
-}
-
-void cGame::goToNextMission() {
-  cGameState *s = state();
-  const int total = m_world->getTotalMissionCount();
-  const char *shownKey = getProfileKey(KEY_ALL_MISSIONS_DIALOG_SHOWN);
-  if (s->getInt(getProfileKey(KEY_FINISH_MISSIONS_COUNT), 0) == total &&
-      s->getInt(shownKey, -1) != total) {
-    s->setInt(shownKey, total);
-    s->save();
-    m_allMissionsDialog =
-        std::make_unique<cDialog>("game/all_missions_completed.xml");
-    m_allMissionsDialog->show(true);
-    return;
-  }
-  const int mission = s->m_mission;
-  if (mission + 1 < m_world->getMissionCount() && startMissionAt(mission + 1)) {
-    s->setInt(getProfileKey(KEY_SHOP_LAST_OPENED_PAGE), 0);
-    m_result = 2;
-    return;
-  }
-  const int next = m_world->getNextWorldNumber();
-  const int index = next == -1 ? -1 : cWorld::findWorldIndex(next);
-  if (next != -1 && index != -1 && index < s->getWorldCount() &&
-      !s->isWorldComingSoon(index)) {
-    const char *key = getProfileKey(KEY_UNLOCKED_WORLDS);
-    s->setInt(key, std::max(s->getInt(key, 0), next + 1));
-    if (stateValue(KEY_MISSION_STATE, next, 0, 0) == 0)
-      setStateValue(KEY_MISSION_STATE, next, 0, 1);
-    if (startMission(index, 0))
-      return;
-  }
-  m_result = 3;
-  cApp::playMusic(nullptr);
-}
-
-void cGame::restartMission() {
-  Engine::cReportSystem *reports = Engine::getReportSystem();
-  if (reports)
-    reports->logEvent("tap_restart_on_endgame");
-  if (state()->isSurvivalMode()) {
-    if (reports) {
-      const std::string wave = std::to_string(m_world->getCurrentWave());
-      reports->logEventWithParams("tournament_restart", "wave", wave.c_str(),
-                                  nullptr);
-    }
-    m_world->reloadLevel();
-  }
-  startMissionAt(state()->m_mission);
-}
-
-void cGame::saveHeroSlots() {}
-
-void cGame::goToMainMenu() {
-  saveHeroSlots();
-  m_result = 6;
-  endPlayEvent("go_mainmenu");
-}
-
-void cGame::goToMissionList() {
-  saveHeroSlots();
-  m_result = 3;
-  cApp::playMusic(nullptr);
-}
-
-void cGame::goToSurvivalList() {
-  saveHeroSlots();
-  m_result = 5;
-  cApp::playMusic(nullptr);
-}
-
-void cGame::openShop() {
-  state()->setInt(getProfileKey(KEY_SHOP_LAST_OPENED_PAGE), 0);
-  m_result = 1;
-}
-
-void cGame::openOptions() { m_result = 4; }
-
-void cGame::resume() { m_state = STATE_PLAYING; }
-
-void cGame::resumeCollection() { endMission(m_endType); }
-
-void cGame::giveAward(int id) {
-  Engine::log("cGame: achievement %d earned.", id);
-}
-
-bool cGame::isBusy() const {
-  return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU ||
-         m_state == STATE_VICTORY || m_state == STATE_DEFEAT;
-}
-
-void cGame::securityStrike() {
-  const int holiday = m_host->getHolidayNumber();
-  const Vector2 base = m_world->getBasePoint();
-  if (g_explodingManager) {
-    cEmitter *effect = nullptr;
-    if (holiday) {
-      const std::string name = "feast" + std::to_string(holiday) + "_base_wave";
-      effect = g_explodingManager->spawn(name.c_str(), &base, false);
-    }
-    if (!effect)
-      g_explodingManager->spawn("base_wave", &base, false);
-  }
-  if (g_gameSoundManager)
-    g_gameSoundManager->play("ras_zaschitny_udar");
-  m_strikeResumeSpeedUp = isSpeedUp();
-  if (m_strikeResumeSpeedUp)
-    setSpeedUp(false);
-  m_strikeMaxRadius = kStrikeMaxRadius;
-  m_strikeSpeed = kStrikeSpeed;
-  m_strikeRadius = 0.0f;
-  m_strikeActive = true;
-}
-
-void cGame::updateStrike(float dt) {
-  if (!m_strikeActive)
-    return;
-  m_strikeRadius += m_strikeSpeed * dt;
-  if (m_strikeRadius > m_strikeMaxRadius) {
-    m_strikeRadius = 0.0f;
+void cGame::clearMission()
+{
+    if (m_camera)
+        m_camera->reset();
+    if (m_dissolvings)
+        m_dissolvings->clear();
+    if (m_towers)
+        m_towers->clear();
+    if (m_enemies)
+        m_enemies->clear();
+    if (m_bullets)
+        m_bullets->clear();
+    if (m_markers)
+        m_markers->reset();
     m_strikeActive = false;
-    if (m_strikeResumeSpeedUp) {
-      if (auto *box =
-              dynamic_cast<guiCheckBox *>(m_hud->findById(HUD_SPEED_UP)))
-        box->setState(true);
-      setSpeedUp(true);
-    }
-    return;
-  }
-  if (m_strikeRadius > m_strikeMaxRadius * 0.5f)
-    m_hud->setEnabled(HUD_STRIKE, true);
-  const cNode *root =
-      g_towersHierarchy ? g_towersHierarchy->getRoot(0) : nullptr;
-  const Vector2 base = m_world->getBasePoint();
-  cEnemyManager::tUnitList struck;
-  while (cEnemyBase *unit =
-             m_enemies->findTarget(base, m_strikeRadius, root, &struck)) {
-    struck.push_back(unit);
-    unit->hit(1000000.0f, HIT_FIRE);
-    if (g_gameSoundManager)
-      g_gameSoundManager->play("destroy_unit_god_mode");
-  }
+    m_strikeRadius = 0.0f;
 }
 
-void cGame::openConfirmation(const char *file, void (*left)(void *),
-                             void (*right)(void *)) {
-  m_confirmation = std::make_unique<cDialog>(file);
-  m_confirmation->setLeftCallback(left, this);
-  m_confirmation->setRightCallback(right, this);
-  m_confirmation->show(true);
+bool cGame::startMissionAt(int mission)
+{
+    if (!m_built)
+        return false;
+    if (g_explodingManager)
+        g_explodingManager->clear();
+    if (!m_world->loadMission(mission))
+        return false;
+    Engine::cReportSystem* reports = Engine::getReportSystem();
+    if (reports)
+        reports->endTimedEvent(getPlayWorldMissionKey());
+    state()->m_mission = mission;
+    if (reports)
+        reports->startTimedEventNoParams(getPlayWorldMissionKey());
+    clearMission();
+    state()->m_unitsDestroyed = 0;
+    state()->m_moneySpent = 0;
+    m_lastRating = 0;
+    m_endType = 0;
+    m_world->setGameOverTint(false);
+    setSpeedUp(false);
+    setPaused(true);
+    startWave(0);
+    return true;
+}
+
+bool cGame::startWave(int wave)
+{
+    m_state = STATE_PLAYING;
+    cGameState* s = state();
+    if (wave >= m_world->getWaveCount() && !s->isSurvivalMode())
+        return false;
+    if (s->isSurvivalMode() && wave >= 1)
+        if (Engine::cReportSystem* reports = Engine::getReportSystem()) {
+            const std::string number = std::to_string(wave), money = std::to_string(m_waveRepairMoney);
+            reports->logEventWithParams("tournament_repair_money", "wave", number.c_str(), "money", money.c_str(),
+                                        nullptr);
+        }
+    m_waveRepairMoney = 0;
+    m_world->startWave(wave);
+    s->m_wave = wave;
+    s->m_resumingSavedGame = false;
+    return true;
+}
+
+bool cGame::hasRunningEffects() const
+{
+    return g_explodingManager && g_explodingManager->getManagedCount() > 0;
+}
+
+void cGame::simulate(float dt)
+{
+    cGameState* s = state();
+    const float step = s->m_speedUp ? dt / float(std::max(1, s->m_speedFactor)) : kFixedStep;
+    while (dt > 0.0f) {
+        const float t = std::min(dt, step);
+        dt -= t;
+        if (s->m_lives <= 0) {
+            m_towers->removeTowersAt(m_world->getTowerPlaces());
+            if (!hasRunningEffects()) {
+                if (g_gameSoundManager)
+                    g_gameSoundManager->play(s->isSurvivalMode() ? "mission_completed" : "game_over");
+                endMission(kEndLost);
+                return;
+            }
+            continue;
+        }
+        m_towers->update(t);
+        if (s->isPaused())
+            continue;
+        m_dissolvings->update(t);
+        m_enemies->update(t);
+        m_bullets->update(t);
+        if (m_world->update(t) && !hasRunningEffects() && m_enemies->getEnemyCount() == 0) {
+            m_state = STATE_WAVE_CLEARED;
+            return;
+        }
+    }
+}
+
+void cGame::endMission(int type)
+{
+    const bool lost = type != kEndWon;
+    m_state = lost ? STATE_COLLECTION_LOST : STATE_COLLECTION_WON;
+    m_endType = type;
+    setSpeedUp(false);
+    m_bullets->clear();
+    m_enemies->clear();
+    m_towers->cancelDrag();
+    if (!lost)
+        m_towers->followHeroPaths();
+    if (m_markers)
+        m_markers->reset();
+    m_world->setGameOverTint(lost);
+}
+
+void cGame::updateCollection(float)
+{
+    // Nothing to collect without hero towers: the result follows at once.
+    showResult();
+}
+
+void cGame::showResult()
+{
+    m_state = m_endType == kEndWon ? STATE_VICTORY : STATE_DEFEAT;
+    if (m_endType == kEndWon)
+        state()->save();
+    endPlayEvent(m_endType == kEndWon ? "win" : "game_over");
+    cApp::backupProfile(false);
+}
+
+void cGame::rateMission(int& rating, int& starsGained)
+{
+    cGameState* s = state();
+    const int world = m_world->getWorldNumberValue();
+    const int mission = s->m_mission;
+    const int livesStart = s->getInt(getProfileKey(KEY_MISSION_LIVES_START), m_world->getStartLives());
+    const float ratio = livesStart > 0 ? float(s->m_lives) / float(livesStart) : 0.0f;
+    if (ratio >= 1.0f) {
+        giveAward(0);
+        rating = 4;
+    } else {
+        rating = ratio >= 0.45f ? 3 : 2;
+    }
+    const int old = stateValue(KEY_MISSION_STATE, world, mission, -1);
+    if (old < rating)
+        setStateValue(KEY_MISSION_STATE, world, mission, rating);
+    if ((old == 1 || old == -1) && rating > 1)
+        s->addInt(getProfileKey(KEY_FINISH_MISSIONS_COUNT), 1);
+
+    starsGained = 0;
+    const auto& rewards = m_world->getStarRewards();
+    if (rewards.size() > 0) {
+        const int award = rewards.get(4 - rating);
+        const int stored = stateValue(KEY_MISSION_STARS, world, mission, 0);
+        if (stored < award) {
+            setStateValue(KEY_MISSION_STARS, world, mission, award);
+            starsGained = award - stored;
+            s->addInt(formatProfileKey(KEY_WORLD_STARS, world), starsGained);
+        }
+    }
+
+    const int total = s->getMoney() + s->m_moneySpent + m_towers->getTowersBuilt() + s->m_unitsDestroyed;
+    const int storedScore = stateValue(KEY_MISSION_SCORE, world, mission, 0);
+    if (total > storedScore) {
+        s->setWorldScore(world, s->getWorldScore(world) + (total - storedScore));
+        setStateValue(KEY_MISSION_SCORE, world, mission, total);
+    }
+}
+
+void cGame::openMissionsAfterWin()
+{
+    cGameState* s = state();
+    const int world = m_world->getWorldNumberValue();
+    const int mission = s->m_mission;
+    const int next = m_world->getNextWorldNumber();
+    if (mission + 1 == m_world->getMissionCount()) {
+        if (next != -1) {
+            const char* key = getProfileKey(KEY_UNLOCKED_WORLDS);
+            s->setInt(key, std::max(s->getInt(key, 0), next + 1));
+            if (stateValue(KEY_MISSION_STATE, next, 0, 0) == 0)
+                setStateValue(KEY_MISSION_STATE, next, 0, 1);
+        }
+    } else if (stateValue(KEY_MISSION_STATE, world, mission + 1, 0) == 0) {
+        setStateValue(KEY_MISSION_STATE, world, mission + 1, 1);
+    }
+}
+
+void cGame::awardWorldAchievements()
+{
+    cGameState* s = state();
+    const int world = m_world->getWorldNumberValue();
+    const int holiday = int(cWorld::getHolidayNumber(m_world->getWorldIndex()));
+    if (s->m_mission + 1 == m_world->getMissionCount())
+        giveAward(holiday ? std::min(2 * holiday + 14, 19) : world + 1);
+    bool allGold = m_world->getMissionCount() > 0;
+    for (int m = 0; m < m_world->getMissionCount() && allGold; ++m)
+        allGold = stateValue(KEY_MISSION_STATE, world, m, 0) == 4;
+    if (allGold)
+        giveAward(holiday ? std::min(2 * holiday + 15, 19) : world + 4);
+    if (s->isHalloweenMission() && stateValue(KEY_MISSION_STATE, world, 1, 0) == 4)
+        giveAward(30);
+}
+
+void cGame::winMission(float)
+{
+    if (g_gameSoundManager)
+        g_gameSoundManager->play("mission_completed");
+    int rating = 2, gained = 0;
+    rateMission(rating, gained);
+    m_lastRating = rating;
+    state()->setStars(state()->getStars() + gained);
+    openMissionsAfterWin();
+    awardWorldAchievements();
+    endMission(kEndWon);
+    const bool backup = cApp::s_backupEnabled;
+    cApp::s_backupEnabled = false;
+    state()->save();
+    cApp::s_backupEnabled = backup;
+}
+
+int cGame::getScore() const
+{
+    const cGameState* s = state();
+    const int built = m_towers ? m_towers->getTowersBuilt() : 0;
+    return built + s->m_moneySpent + s->m_unitsDestroyed + s->getMoney() - (m_world ? m_world->getStartMoney() : 0);
+}
+
+void cGame::goToNextMission()
+{
+    cGameState* s = state();
+    const int total = m_world->getTotalMissionCount();
+    const char* shownKey = getProfileKey(KEY_ALL_MISSIONS_DIALOG_SHOWN);
+    if (s->getInt(getProfileKey(KEY_FINISH_MISSIONS_COUNT), 0) == total && s->getInt(shownKey, -1) != total) {
+        s->setInt(shownKey, total);
+        s->save();
+        m_allMissionsDialog = std::make_unique<cDialog>("game/all_missions_completed.xml");
+        m_allMissionsDialog->show(true);
+        return;
+    }
+    const int mission = s->m_mission;
+    if (mission + 1 < m_world->getMissionCount() && startMissionAt(mission + 1)) {
+        s->setInt(getProfileKey(KEY_SHOP_LAST_OPENED_PAGE), 0);
+        m_result = 2;
+        return;
+    }
+    const int next = m_world->getNextWorldNumber();
+    const int index = next == -1 ? -1 : cWorld::findWorldIndex(next);
+    if (next != -1 && index != -1 && index < s->getWorldCount() && !s->isWorldComingSoon(index)) {
+        const char* key = getProfileKey(KEY_UNLOCKED_WORLDS);
+        s->setInt(key, std::max(s->getInt(key, 0), next + 1));
+        if (stateValue(KEY_MISSION_STATE, next, 0, 0) == 0)
+            setStateValue(KEY_MISSION_STATE, next, 0, 1);
+        if (startMission(index, 0))
+            return;
+    }
+    m_result = 3;
+    cApp::playMusic(nullptr);
+}
+
+void cGame::restartMission()
+{
+    Engine::cReportSystem* reports = Engine::getReportSystem();
+    if (reports)
+        reports->logEvent("tap_restart_on_endgame");
+    if (state()->isSurvivalMode()) {
+        if (reports) {
+            const std::string wave = std::to_string(m_world->getCurrentWave());
+            reports->logEventWithParams("tournament_restart", "wave", wave.c_str(), nullptr);
+        }
+        m_world->reloadLevel();
+    }
+    startMissionAt(state()->m_mission);
+}
+
+void cGame::saveHeroSlots() { }
+
+void cGame::goToMainMenu()
+{
+    saveHeroSlots();
+    m_result = 6;
+    endPlayEvent("go_mainmenu");
+}
+
+void cGame::goToMissionList()
+{
+    saveHeroSlots();
+    m_result = 3;
+    cApp::playMusic(nullptr);
+}
+
+void cGame::goToSurvivalList()
+{
+    saveHeroSlots();
+    m_result = 5;
+    cApp::playMusic(nullptr);
+}
+
+void cGame::openOptions()
+{
+    m_result = 4;
+}
+
+void cGame::resume()
+{
+    m_state = STATE_PLAYING;
+}
+
+void cGame::resumeCollection()
+{
+    endMission(m_endType);
+}
+
+iTowerHost* cGame::getTowerHost()
+{
+    return m_towerHost.get();
+}
+
+void cGame::startTowerDrag(int kind, int dragKind)
+{
+    if (m_towers)
+        m_towers->startDrag(kind, dragKind);
+}
+
+void cGame::askSellConfirmation()
+{
+    openConfirmation("game/confirmation_sell.xml", &call<&cGame::sellSelected>, nullptr);
+}
+
+void cGame::sellSelected()
+{
+    if (m_towers)
+        m_towers->sell();
+}
+
+void cGame::upgradeForStars()
+{
+    if (m_towers)
+        m_towers->upgradeSelectedForStars();
+}
+
+void cGame::askUpgradeForStars(int starsPrice, bool starsShort)
+{
+    // Short of stars there is nothing to buy with: the dialog only says so.
+    if (starsShort) {
+        openConfirmation("game/confirmation_nostars.xml", nullptr, nullptr);
+        if (m_confirmation->getLeftButton())
+            m_confirmation->getLeftButton()->setVisible(false);
+    } else {
+        openConfirmation("game/confirmation_nomoney.xml", &call<&cGame::upgradeForStars>, nullptr);
+    }
+    (void)starsPrice;
+}
+
+void cGame::useResurrection()
+{
+    if (g_gameSoundManager)
+        g_gameSoundManager->play("ras_voskrecshenie");
+    const char* key = getProfileKey(KEY_RESURRECTIONS);
+    state()->setInt(key, std::max(state()->getInt(key, 0) - 1, 0));
+    state()->save();
+}
+
+void cGame::openShop()
+{
+    // Asked by the towers manager, which has chosen the shop's page (the
+    // supplies when a resurrection is missing).
+    m_result = 1;
+}
+
+void cGame::openShopAtFirstPage()
+{
+    state()->setInt(getProfileKey(KEY_SHOP_LAST_OPENED_PAGE), 0);
+    m_result = 1;
+}
+
+void cGame::reportEvent(const char* event, const char* key, const char* value)
+{
+    if (Engine::cReportSystem* reports = Engine::getReportSystem()) {
+        if (key)
+            reports->logEventWithParams(event, key, value ? value : "", nullptr);
+        else
+            reports->logEvent(event);
+    }
+}
+
+void cGame::giveAward(int id)
+{
+    Engine::log("cGame: achievement %d earned.", id);
+}
+
+bool cGame::isBusy() const
+{
+    return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU || m_state == STATE_VICTORY ||
+           m_state == STATE_DEFEAT;
+}
+
+void cGame::securityStrike()
+{
+    const int holiday = m_host->getHolidayNumber();
+    const Vector2 base = m_world->getBasePoint();
+    if (g_explodingManager) {
+        cEmitter* effect = nullptr;
+        if (holiday) {
+            const std::string name = "feast" + std::to_string(holiday) + "_base_wave";
+            effect = g_explodingManager->spawn(name.c_str(), &base, false);
+        }
+        if (!effect)
+            g_explodingManager->spawn("base_wave", &base, false);
+    }
+    if (g_gameSoundManager)
+        g_gameSoundManager->play("ras_zaschitny_udar");
+    m_strikeResumeSpeedUp = isSpeedUp();
+    if (m_strikeResumeSpeedUp)
+        setSpeedUp(false);
+    m_strikeMaxRadius = kStrikeMaxRadius;
+    m_strikeSpeed = kStrikeSpeed;
+    m_strikeRadius = 0.0f;
+    m_strikeActive = true;
+}
+
+void cGame::updateStrike(float dt)
+{
+    if (!m_strikeActive)
+        return;
+    m_strikeRadius += m_strikeSpeed * dt;
+    if (m_strikeRadius > m_strikeMaxRadius) {
+        m_strikeRadius = 0.0f;
+        m_strikeActive = false;
+        if (m_strikeResumeSpeedUp) {
+            if (auto* box = dynamic_cast<guiCheckBox*>(m_hud->findById(HUD_SPEED_UP)))
+                box->setState(true);
+            setSpeedUp(true);
+        }
+        return;
+    }
+    if (m_strikeRadius > m_strikeMaxRadius * 0.5f)
+        m_hud->setEnabled(HUD_STRIKE, true);
+    const cNode* root = g_towersHierarchy ? g_towersHierarchy->getRoot(0) : nullptr;
+    const Vector2 base = m_world->getBasePoint();
+    cEnemyManager::tUnitList struck;
+    while (cEnemyBase* unit = m_enemies->findTarget(base, m_strikeRadius, root, &struck)) {
+        struck.push_back(unit);
+        unit->hit(1000000.0f, HIT_FIRE);
+        if (g_gameSoundManager)
+            g_gameSoundManager->play("destroy_unit_god_mode");
+    }
+}
+
+void cGame::openConfirmation(const char* file, void (*left)(void*), void (*right)(void*))
+{
+    m_confirmation = std::make_unique<cDialog>(file);
+    m_confirmation->setLeftCallback(left, this);
+    m_confirmation->setRightCallback(right, this);
+    m_confirmation->show(true);
 }
 
 // ------------------------------------------------------------------ frames
 
-bool cGame::wasKeyPressed(int scanCode, bool &held) {
-  Engine::iInput *input = Engine::iInput::getInstance();
-  const bool down = input && input->isKeyDown(scanCode);
-  const bool pressed = down && !held;
-  held = down;
-  return pressed;
+bool cGame::wasKeyPressed(int scanCode, bool& held)
+{
+    Engine::iInput* input = Engine::iInput::getInstance();
+    const bool down = input && input->isKeyDown(scanCode);
+    const bool pressed = down && !held;
+    held = down;
+    return pressed;
 }
 
-void cGame::updateKeys() {
-  bool pad = false;
-  const bool space = wasKeyPressed(kKeySpace, m_spaceHeld);
-  bool one = wasKeyPressed(kKey1, m_oneHeld);
-  bool two = wasKeyPressed(kKey2, m_twoHeld);
-  // The pads share the held flags of their digits: either key counts once.
-  Engine::iInput *input = Engine::iInput::getInstance();
-  if (input && input->isKeyDown(kKeyPad1) && !one && !m_oneHeld) {
-    one = true;
-    pad = true;
-  }
-  if (input && input->isKeyDown(kKeyPad2) && !two && !m_twoHeld) {
-    two = true;
-    pad = true;
-  }
-  if (pad) {
-    m_oneHeld = m_oneHeld || one;
-    m_twoHeld = m_twoHeld || two;
-  }
-  if (space)
-    setPaused(!isPaused());
-  if (one) {
-    setPaused(false);
-    setSpeedUp(false);
-  }
-  if (two) {
-    setPaused(false);
-    if (auto *box = dynamic_cast<guiCheckBox *>(m_hud->findById(HUD_SPEED_UP)))
-      box->setState(true);
-    setSpeedUp(true);
-  }
-}
-
-void cGame::handleHud(int id) {
-  switch (id) {
-  case HUD_BACK:
-    m_state = STATE_MENU;
-    cApp::showBanner();
-    if (m_enemies)
-      m_enemies->silenceUnits();
-    break;
-  case HUD_PAUSE:
-    m_camera->stopDrag();
-    if (applyPauseButton())
-      setSpeedUp(false);
-    break;
-  case HUD_NEXT_WAVE:
-    m_state = STATE_NEXT_WAVE;
-    break;
-  case HUD_SPEED_UP:
-    m_camera->stopDrag();
-    setPaused(false);
-    setSpeedUp(true);
-    break;
-  default:
-    break;
-  }
-}
-
-int cGame::update(float dt) {
-  if (!m_built)
-    return 0;
-  updateStrike(dt);
-  if (m_confirmation) {
-    if (m_confirmation->update(dt))
-      m_confirmation.reset();
-    return 0;
-  }
-  if (m_allMissionsDialog) {
-    if (m_allMissionsDialog->update(dt)) {
-      m_allMissionsDialog.reset();
-      cApp::playMusic(nullptr);
-      return 3;
+void cGame::updateKeys()
+{
+    bool pad = false;
+    const bool space = wasKeyPressed(kKeySpace, m_spaceHeld);
+    bool one = wasKeyPressed(kKey1, m_oneHeld);
+    bool two = wasKeyPressed(kKey2, m_twoHeld);
+    // The pads share the held flags of their digits: either key counts once.
+    Engine::iInput* input = Engine::iInput::getInstance();
+    if (input && input->isKeyDown(kKeyPad1) && !one && !m_oneHeld) {
+        one = true;
+        pad = true;
     }
-    return 0;
-  }
-  cGameState *s = state();
-  m_camera->update(dt);
-  const float m = s->m_speedUp ? float(s->m_speedFactor) : 1.0f;
-  if (m_weather)
-    m_weather->update(dt);
-  if (g_explodingManager)
-    g_explodingManager->update(m * dt);
-  if (m_floating)
-    m_floating->update(m * dt);
-  if (m_markers)
-    m_markers->update(dt);
-
-  if (!s->m_heroCollection && m_state == STATE_PLAYING) {
-    int id = m_hud->update(dt);
-    if (id == 0 && cApp::isBackRequested()) {
-      cApp::clearBackRequest();
-      id = HUD_BACK;
+    if (input && input->isKeyDown(kKeyPad2) && !two && !m_twoHeld) {
+        two = true;
+        pad = true;
     }
-    handleHud(id);
-  }
-
-  switch (m_state) {
-  case STATE_PLAYING:
-    updateKeys();
-    simulate(m * dt);
-    break;
-  case STATE_MENU:
-    // Until the in-game menu exists the back button pauses the mission
-    // and the next back request resumes it.
-    if (cApp::isBackRequested()) {
-      cApp::clearBackRequest();
-      cApp::hideBanner();
-      m_state = STATE_PLAYING;
+    if (pad) {
+        m_oneHeld = m_oneHeld || one;
+        m_twoHeld = m_twoHeld || two;
     }
-    break;
-  case STATE_WAVE_CLEARED:
-    if (!startWave(s->m_wave + 1))
-      winMission(dt);
-    break;
-  case STATE_NEXT_WAVE:
-    startWave(s->m_wave + 1);
-    break;
-  case STATE_COLLECTION_WON:
-  case STATE_COLLECTION_LOST:
-    updateCollection(dt);
-    break;
-  default:
-    break;
-  }
-  // The shell acts on a result once: the shop or the options come back
-  // to this screen, which must not send the player there again.
-  const int result = m_result;
-  m_result = 0;
-  return result;
+    if (space)
+        setPaused(!isPaused());
+    if (one) {
+        setPaused(false);
+        setSpeedUp(false);
+    }
+    if (two) {
+        setPaused(false);
+        if (auto* box = dynamic_cast<guiCheckBox*>(m_hud->findById(HUD_SPEED_UP)))
+            box->setState(true);
+        setSpeedUp(true);
+    }
 }
 
-void cGame::draw() {
-  if (!m_built)
-    return;
-  gfxRenderer *renderer = gfxRenderer::getInstance();
-  if (gfxRenderer::s_screenChanged)
-    m_camera->reset();
-  m_camera->applyTransform();
-  m_world->draw();
-  m_dissolvings->draw();
-  m_enemies->drawGround();
-  m_world->drawObjects();
-  m_bullets->draw();
-  m_enemies->drawAir();
-  m_enemies->drawHealthBars();
-  if (g_explodingManager)
-    g_explodingManager->drawAll();
-  if (m_floating)
-    m_floating->draw();
-  if (m_weather)
-    m_weather->draw(-1);
-  if (renderer) {
-    renderer->setZoom(1.0f);
-    renderer->setViewOffset(0.0f, 0.0f);
-  }
-  if (m_overlay && m_overlay->hasTexture()) {
-    const float w = std::max(1.0f, m_overlay->getRect().width),
-                h = std::max(1.0f, m_overlay->getRect().height);
-    m_overlayScale = {float(gfxRenderer::s_screenWidth) / w,
-                      float(gfxRenderer::s_screenHeight) / h};
-    m_overlay->drawTransformed(0.0f, 0.0f, 0.0f, m_overlayScale.x,
-                               m_overlayScale.y);
-  }
-  if (m_markers)
-    m_markers->draw();
-  m_hud->draw();
-  if (m_confirmation)
-    m_confirmation->draw();
-  if (m_allMissionsDialog)
-    m_allMissionsDialog->draw();
+void cGame::handleHud(int id)
+{
+    switch (id) {
+    case HUD_BACK:
+        m_state = STATE_MENU;
+        cApp::showBanner();
+        if (m_enemies)
+            m_enemies->silenceUnits();
+        break;
+    case HUD_PAUSE:
+        m_camera->stopDrag();
+        if (applyPauseButton())
+            setSpeedUp(false);
+        break;
+    case HUD_NEXT_WAVE: m_state = STATE_NEXT_WAVE; break;
+    case HUD_SPEED_UP:
+        m_camera->stopDrag();
+        setPaused(false);
+        setSpeedUp(true);
+        break;
+    default: break;
+    }
+}
+
+int cGame::update(float dt)
+{
+    if (!m_built)
+        return 0;
+    updateStrike(dt);
+    if (m_confirmation) {
+        if (m_confirmation->update(dt))
+            m_confirmation.reset();
+        return 0;
+    }
+    if (m_allMissionsDialog) {
+        if (m_allMissionsDialog->update(dt)) {
+            m_allMissionsDialog.reset();
+            cApp::playMusic(nullptr);
+            return 3;
+        }
+        return 0;
+    }
+    cGameState* s = state();
+    m_camera->update(dt);
+    const float m = s->m_speedUp ? float(s->m_speedFactor) : 1.0f;
+    if (m_weather)
+        m_weather->update(dt);
+    if (g_explodingManager)
+        g_explodingManager->update(m * dt);
+    if (m_floating)
+        m_floating->update(m * dt);
+    if (m_markers)
+        m_markers->update(dt);
+
+    if (!s->m_heroCollection && m_state == STATE_PLAYING) {
+        int id = m_hud->update(dt);
+        if (id == 0 && cApp::isBackRequested()) {
+            cApp::clearBackRequest();
+            id = HUD_BACK;
+        }
+        handleHud(id);
+    }
+
+    switch (m_state) {
+    case STATE_PLAYING:
+        updateKeys();
+        simulate(m * dt);
+        break;
+    case STATE_MENU:
+        // Until the in-game menu exists the back button pauses the mission
+        // and the next back request resumes it.
+        if (cApp::isBackRequested()) {
+            cApp::clearBackRequest();
+            cApp::hideBanner();
+            m_state = STATE_PLAYING;
+        }
+        break;
+    case STATE_WAVE_CLEARED:
+        if (!startWave(s->m_wave + 1))
+            winMission(dt);
+        break;
+    case STATE_NEXT_WAVE: startWave(s->m_wave + 1); break;
+    case STATE_COLLECTION_WON:
+    case STATE_COLLECTION_LOST: updateCollection(dt); break;
+    default: break;
+    }
+    // The shell acts on a result once: the shop or the options come back
+    // to this screen, which must not send the player there again.
+    const int result = m_result;
+    m_result = 0;
+    return result;
+}
+
+void cGame::draw()
+{
+    if (!m_built)
+        return;
+    gfxRenderer* renderer = gfxRenderer::getInstance();
+    if (gfxRenderer::s_screenChanged)
+        m_camera->reset();
+    m_camera->applyTransform();
+    m_world->draw();
+    m_dissolvings->draw();
+    m_enemies->drawGround();
+    m_world->drawObjects();
+    m_towers->draw();
+    m_towers->drawLayers();
+    m_bullets->draw();
+    m_enemies->drawAir();
+    m_enemies->drawHealthBars();
+    if (g_explodingManager)
+        g_explodingManager->drawAll();
+    if (m_floating)
+        m_floating->draw();
+    if (m_weather)
+        m_weather->draw(-1);
+    if (renderer) {
+        renderer->setZoom(1.0f);
+        renderer->setViewOffset(0.0f, 0.0f);
+    }
+    if (m_overlay && m_overlay->hasTexture()) {
+        const float w = std::max(1.0f, m_overlay->getRect().width), h = std::max(1.0f, m_overlay->getRect().height);
+        m_overlayScale = {float(gfxRenderer::s_screenWidth) / w, float(gfxRenderer::s_screenHeight) / h};
+        m_overlay->drawTransformed(0.0f, 0.0f, 0.0f, m_overlayScale.x, m_overlayScale.y);
+    }
+    if (m_markers)
+        m_markers->draw();
+    m_camera->applyTransform();
+    m_towers->drawDragged();
+    if (renderer) {
+        renderer->setZoom(1.0f);
+        renderer->setViewOffset(0.0f, 0.0f);
+    }
+    m_hud->draw();
+    m_towers->drawPanel();
+    if (m_confirmation)
+        m_confirmation->draw();
+    if (m_allMissionsDialog)
+        m_allMissionsDialog->draw();
 }

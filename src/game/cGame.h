@@ -1,5 +1,6 @@
 #pragma once
 
+#include "iTowersManagerHost.h"
 #include "system/appScreens.h"
 
 #include "Vector2.h"
@@ -18,6 +19,7 @@ class cFloatingText;
 class cMissionHost;
 class cPanZoom;
 class cTowerHost;
+class cTowersManager;
 class cWorld;
 class gfxSprite;
 class guiManager;
@@ -32,7 +34,7 @@ class guiManager;
 //
 // The screen stays built between missions; a new mission starts on it with
 // startMissionAt. While built, getGame names it.
-class cGame : public iAppScreen {
+class cGame : public iAppScreen, public iTowersManagerHost {
 public:
     // States of the mission.
     enum eState : int {
@@ -91,7 +93,8 @@ public:
     void goToMainMenu();
     void goToMissionList();
     void goToSurvivalList();
-    void openShop();
+    // The shop from the mission's dialogs, on its first page.
+    void openShopAtFirstPage();
     void openOptions();
     void resume();
     void resumeCollection();
@@ -99,7 +102,7 @@ public:
     void securityStrike();
     void giveAward(int id);
     void addRepairMoney(int amount) { m_waveRepairMoney += amount; }
-    void onBonusStarArrived() {}
+    void onBonusStarArrived() { }
     bool isBusy() const;
     // towers built + money spent + units destroyed + money - start money.
     int getScore() const;
@@ -119,10 +122,23 @@ public:
     cPanZoom* getCamera() const { return m_camera.get(); }
     cEntryPointMarkers* getMarkers() const { return m_markers.get(); }
     cMissionHost* getHost() const { return m_host.get(); }
-    cTowerHost* getTowerHost() const { return m_towerHost.get(); }
     guiManager* getHud() const { return m_hud.get(); }
     cDialog* getConfirmation() const { return m_confirmation.get(); }
     cDialog* getAllMissionsDialog() const { return m_allMissionsDialog.get(); }
+
+    cTowersManager* getTowersManager() const { return m_towers.get(); }
+    // The towers bar's place: a drag of a tower kind (1 bought with money, 2
+    // a hero tower, 3 a hero tower in collection mode).
+    void startTowerDrag(int kind, int dragKind);
+
+    // What the towers manager asks of the screen.
+    iTowerHost* getTowerHost() override;
+    void askSellConfirmation() override;
+    void askUpgradeForStars(int starsPrice, bool starsShort) override;
+    void useResurrection() override;
+    void openShop() override;
+    void notifyAchievement(int kind) override { giveAward(kind); }
+    void reportEvent(const char* event, const char* key, const char* value) override;
 
     // Tests and tools: the seed of survival waves.
     void setWorldSeedSource(std::function<int32_t()> source);
@@ -139,6 +155,8 @@ private:
     void updateCollection(float dt);
     void openConfirmation(const char* file, void (*left)(void*), void (*right)(void*));
     void clearMission();
+    void sellSelected();
+    void upgradeForStars();
     bool hasRunningEffects() const;
     bool wasKeyPressed(int scanCode, bool& held);
 
@@ -167,6 +185,7 @@ private:
     std::unique_ptr<cTowerHost> m_towerHost;
     std::unique_ptr<cBulletsManager> m_bullets;
     std::unique_ptr<cEnemyManager> m_enemies;
+    std::unique_ptr<cTowersManager> m_towers;
     std::unique_ptr<cFloatingText> m_floating;
     std::unique_ptr<gfxSprite> m_overlay;
     std::unique_ptr<guiManager> m_hud;

@@ -58,8 +58,7 @@ bool cMissionHost::hasBullet(const std::string& name)
     return bullets && bullets->hasPrototype(name);
 }
 
-float cMissionHost::createBullet(const std::string& name, const Vector2& start, const Vector2& target,
-                                 float multiplier)
+float cMissionHost::createBullet(const std::string& name, const Vector2& start, const Vector2& target, float multiplier)
 {
     return bullets ? bullets->createBullet(name, start, target, multiplier) : 0.0f;
 }

@@ -47,8 +47,7 @@ public:
     cTowerBase* findTowerNear(const Vector2& point, float range) override;
     bool describeTower(const cTowerBase* tower, sTowerTarget& out) override;
     bool hasBullet(const std::string& name) override;
-    float createBullet(const std::string& name, const Vector2& start, const Vector2& target,
-                       float multiplier) override;
+    float createBullet(const std::string& name, const Vector2& start, const Vector2& target, float multiplier) override;
     void addDissolving(const Vector2& position, float angle, const std::string& name) override;
     void showMoney(int amount, const Vector2& point) override;
     void notify(int kind) override;

@@ -9,6 +9,7 @@
 
 #include "game/cGame.h"
 #include "game/cGameState.h"
+#include "game/cTowersHierarchy.h"
 #include "game/cWorld.h"
 #include "system/gfxRenderer.h"
 
@@ -51,15 +52,15 @@ protected:
         char pattern[] = "/tmp/qm-mission-XXXXXX";
         m_user = mkdtemp(pattern);
         setenv("XDG_DATA_HOME", m_user.c_str(), 1);
-        m_previousSink = Engine::setLogSink([this](std::string_view, std::string_view line) {
-            m_log.emplace_back(line);
-        });
+        m_previousSink =
+            Engine::setLogSink([this](std::string_view, std::string_view line) { m_log.emplace_back(line); });
         m_graphics = std::make_unique<Engine::cGraphics>(std::make_unique<gfxtest::cFakeDisplay>(800, 600),
-            [](void*, const platform::PresentParams& p, std::string*) {
-                auto device = std::make_unique<platform::cRecordingDevice>();
-                device->reset(p);
-                return device;
-            });
+                                                         [](void*, const platform::PresentParams& p, std::string*) {
+                                                             auto device =
+                                                                 std::make_unique<platform::cRecordingDevice>();
+                                                             device->reset(p);
+                                                             return device;
+                                                         });
         auto devices = std::make_unique<cHeldKeys>();
         m_keys = devices.get();
         m_input = std::make_unique<Engine::cInput>(std::move(devices));
@@ -73,11 +74,15 @@ protected:
         m_state = std::make_unique<cGameState>();
         m_state->save();
         cWorld::loadWorldTable();
+        m_tree = std::make_unique<cTowersHierarchy>(false);
+        g_towersHierarchy = m_tree.get();
     }
 
     void TearDown() override
     {
         m_game.reset();
+        g_towersHierarchy = nullptr;
+        m_tree.reset();
         m_state.reset();
         cWorld::clearMissionIconConfigs();
         delete Engine::cProfile::getInstance();
@@ -102,8 +107,7 @@ protected:
         m_game = std::make_unique<cGame>();
         m_game->setWorldSeedSource([] { return 300; });
         m_game->prepare();
-        while (!m_game->loadStep()) {
-        }
+        while (!m_game->loadStep()) { }
         return *m_game;
     }
 
@@ -137,6 +141,7 @@ protected:
     std::unique_ptr<Engine::cConstants> m_constants;
     std::unique_ptr<Engine::cSettings> m_settings;
     std::unique_ptr<cGameState> m_state;
+    std::unique_ptr<cTowersHierarchy> m_tree;
     std::unique_ptr<cGame> m_game;
 };
 

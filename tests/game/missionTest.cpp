@@ -5,10 +5,16 @@
 
 #include "game/cEnemyBase.h"
 #include "game/cEnemyManager.h"
+#include "game/cPath.h"
+#include "game/cFloatedTower.h"
+#include "game/cTowerBase.h"
+#include "game/cTowersManager.h"
 #include "game/profileKeys.h"
 #include "system/guiShared.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -121,7 +127,7 @@ struct sRatingCase {
     int rating;
 };
 
-class MissionRating : public Mission, public ::testing::WithParamInterface<sRatingCase> {};
+class MissionRating : public Mission, public ::testing::WithParamInterface<sRatingCase> { };
 
 TEST_P(MissionRating, LivesLeftOfTwentyGiveTheRatingAndItsStars)
 {
@@ -223,6 +229,71 @@ TEST_F(Mission, SecurityStrikeDestroysUnitsNearTheBaseAndEnds)
     for (int i = 0; i < 600 && m_game->isStrikeActive(); ++i)
         frame();
     EXPECT_FALSE(m_game->isStrikeActive()) << "the circle grows to its end";
+}
+
+// A plain defence: every wave start, towers are bought at the free places
+// closest to the roads while the money lasts. The shipped first mission
+// must be won that way.
+TEST_F(Mission, FirstMissionIsWonByTowersBoughtBesideTheRoad)
+{
+    startUnpaused(0, 0);
+    cWorld& world = *m_game->getWorld();
+    cTowersManager& towers = *m_game->getTowersManager();
+    // Free places by their distance to the nearest road sample.
+    std::vector<std::pair<float, Vector2>> places;
+    for (int row = 0; row < world.getRows(); ++row)
+        for (int column = 0; column < world.getColumns(); ++column) {
+            if (!world.getMaskBit(column, row))
+                continue;
+            const float cell = float(world.getCellSize());
+            Vector2 point = world.getGridOrigin() + Vector2((float(column) + 0.5f) * cell, (float(row) + 0.5f) * cell);
+            float nearest = 1.0e9f;
+            for (const auto& path : world.getPaths())
+                for (float d = 0.0f;; d += 8.0f) {
+                    Vector2 at;
+                    if (!path->getPosition(d, at))
+                        break;
+                    nearest = std::min(nearest, (at - point).length());
+                }
+            places.emplace_back(nearest, point);
+        }
+    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_FALSE(places.empty());
+    size_t next = 0;
+    int kind = 0, lastWave = -1, frames = 0;
+    while (m_game->getState() <= cGame::STATE_NEXT_WAVE && frames++ < 40000) {
+        if (m_state->m_wave != lastWave) {
+            lastWave = m_state->m_wave;
+            while (next < places.size()) {
+                const Vector2 at = places[next].second;
+                bool crowded = false;
+                for (const auto& tower : towers.getBuiltTowers())
+                    crowded = crowded || (tower->getPosition() - at).length() < 2.0f * float(world.getCellSize());
+                if (crowded || !towers.isPlaceFree(at, nullptr)) {
+                    ++next;
+                    continue;
+                }
+                const size_t before = towers.getBuiltTowers().size();
+                towers.startDrag(kind, cFloatedTower::DRAG_TOWER);
+                // The dragged tower stands off the pointer, where the player sees it.
+                const Vector2 pointer = at - towers.getDragged()->placeFor(Vector2(0.0f, 0.0f));
+                towers.build(true, pointer, 1.0f / 60.0f);
+                towers.build(false, pointer, 1.0f / 60.0f);
+                if (towers.getBuiltTowers().size() == before)
+                    break; // too little money: wait for the next wave
+                ++next;
+                kind = (kind + 1) % 2;
+            }
+        }
+        frame(0.25f);
+    }
+    EXPECT_EQ(m_game->getState(), cGame::STATE_COLLECTION_WON)
+        << "lives " << m_state->m_lives << " wave " << m_state->m_wave << " of " << world.getWaveCount() << " towers "
+        << towers.getTowersBuilt() << " destroyed " << m_state->m_unitsDestroyed << " money " << m_state->getMoney()
+        << " dead towers " << towers.getDeadTowers().size();
+    EXPECT_GT(m_state->m_unitsDestroyed, 0);
+    EXPECT_GT(towers.getTowersBuilt(), 0);
+    EXPECT_GT(m_state->m_moneySpent, 0);
 }
 
 } // namespace
