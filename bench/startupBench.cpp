@@ -1,0 +1,93 @@
+// From nothing to the first presented frame: the game's whole start (engine
+// services, window and device, the shell's start-up and its first drawn
+// frame) beside bare SDL2 opening an OpenGL window, clearing it and
+// presenting once. Each iteration starts and ends the whole program state in
+// this process. Run under xvfb-run from the build tree (the game's data is
+// linked beside the program).
+#include "benchRounds.h"
+
+#include "system/cApp.h"
+
+#include "iEngine.h"
+#include "iLogic.h"
+#include "platformHelpers.h"
+#include "sEngineParams.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The shell's own frame, then the end of the loop: the frame is presented
+// before the engine looks for the quit request.
+void renderOnce()
+{
+    cApp::render();
+    Engine::quit();
+}
+
+bool startGame(void*)
+{
+    const bool started = cApp::init();
+    if (Engine::iLogic* logic = Engine::iLogic::getInstance())
+        logic->setRenderCallback(&renderOnce);
+    return started;
+}
+
+bool stopGame(void*)
+{
+    return cApp::shutdown();
+}
+
+void engineStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Engine::sEngineParams params;
+        params.m_noSound = true;
+        params.m_singleInstance = false;
+        params.m_onStart = &startGame;
+        params.m_onExit = &stopGame;
+        Engine::iEngine* engine = Engine::createEngine(params);
+        engine->run();
+        delete engine;
+    }
+}
+
+void referenceStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            state.SkipWithError("SDL_Init failed");
+            return;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_Window* window = SDL_CreateWindow("reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+                                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (!context) {
+            state.SkipWithError("no OpenGL window");
+            if (window)
+                SDL_DestroyWindow(window);
+            SDL_Quit();
+            return;
+        }
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+        glFinish();
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+}
+
+} // namespace
+
+BENCHMARK(engineStart)->Name("startup/game")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(referenceStart)->Name("startup/sdl2_gl")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    return qmbench::runRounds(argc, argv, {{"start to first presented frame", "startup/game", "startup/sdl2_gl"}});
+}
