@@ -133,14 +133,16 @@ TEST_F(App, StartsRaisesOnASecondLaunchAndQuitsWhenTheCloseIsConfirmed)
     EXPECT_NE(stat(settingsPath().c_str(), &st), 0) << "nothing is written before the program ends";
 
     // Closing the window asks first; the program runs on until the player
-    // confirms with the question's left button (left of and below the centre
-    // of the 800x600 client area), held long enough for frames to see it.
+    // confirms with the question's left button ("mainmenu/confirmation_exit.xml":
+    // a 416x256 box centred on the 800x600 client area, its left button
+    // 176x52 centred at (116, 210) in the box), held long enough for frames
+    // to see it.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(sendCloseRequest(window));
     EXPECT_EQ(waitExit(first, 3), -1) << readFile(log);
     const std::string id = std::to_string(window);
     EXPECT_EQ(std::system(("xdotool windowfocus --sync " + id + " >/dev/null 2>&1; sleep 0.5; xdotool mousemove --window " +
-                           id + " 330 330 mousedown 1 sleep 0.5 mouseup 1 >/dev/null 2>&1")
+                           id + " 308 382 mousedown 1 sleep 0.5 mouseup 1 >/dev/null 2>&1")
                               .c_str()),
               0);
     const int status = waitExit(first, 30);
