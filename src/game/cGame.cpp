@@ -13,7 +13,19 @@
 #include "cTowerBase.h"
 #include "cTowerHost.h"
 #include "cTowersManager.h"
-#include "cTowersManager.h"
+#include "cGameOver.h"
+#include "cInGameMenu.h"
+#include "cNextAttack.h"
+#include "cNextMission.h"
+#include "cStatistic.h"
+#include "cTowersBar.h"
+#include "cFloatedTower.h"
+#include "cHealthBar.h"
+#include "cWaveInfoEffect.h"
+#include "cWaveSplash.h"
+#include "sMissionResult.h"
+#include "sSavedMission.h"
+#include "savedGame.h"
 #include "cTowersHierarchy.h"
 #include "cWorld.h"
 #include "profileKeys.h"
@@ -22,6 +34,8 @@
 #include "system/cDialog.h"
 #include "system/cEmitter.h"
 #include "system/cExplodingManager.h"
+#include "system/cNotification.h"
+#include "system/cResourceLoader.h"
 #include "system/cFloatingText.h"
 #include "system/gfxRenderer.h"
 #include "system/gfxSprite.h"
@@ -163,10 +177,16 @@ void cGame::setWorldSeedSource(std::function<int32_t()> source)
 void cGame::prepare()
 {
     m_loading = true;
+    if (m_built)
+        return;
+    m_loader = std::make_unique<cResourceLoader>();
+    m_loader->setResourceFiles(kResourceFiles, kResourceFileCount);
 }
 
 bool cGame::loadStep()
 {
+    if (m_loader && !m_loader->loadStep())
+        return false;
     if (!m_built)
         build();
     m_loading = false;
@@ -191,17 +211,39 @@ void cGame::build()
         g_explodingManager->clear();
 
     m_host = std::make_unique<cMissionHost>();
+    m_towersBar = std::make_unique<cTowersBar>();
+    m_towersBar->deleteSavedGame = [] { deleteSavedGame(); };
     m_dissolvings = std::make_unique<cDissolvingManager>();
     m_towerHost = std::make_unique<cTowerHost>(nullptr, nullptr);
     m_bullets = std::make_unique<cBulletsManager>(m_towerHost.get());
     m_towerHost->setBulletsManager(m_bullets.get());
     m_towerHost->repairMoney = [this](int amount) { addRepairMoney(amount); };
     m_towerHost->holidayNumber = [this] { return m_host->getHolidayNumber(); };
+    m_hardSign = std::make_unique<cWaveSplash>("game/hard_complexity_sign.xml");
+    m_panel = std::make_unique<cStatistic>();
+    m_victory = std::make_unique<cNextMission>();
+    m_victory->setLeftCallback(&call<&cGame::restartMission>, this);
+    m_victory->setRightCallback(&call<&cGame::goToNextMission>, this);
+    m_victory->setMainMenuCallback(&call<&cGame::goToMainMenu>, this);
+    m_victory->setMissionListCallback(&call<&cGame::goToMissionList>, this);
+    m_defeat = std::make_unique<cGameOver>();
+    m_defeat->setLeftCallback(&call<&cGame::restartMission>, this);
+    m_defeat->setRightCallback(&call<&cGame::openShopAtFirstPage>, this);
+    m_defeat->setMainMenuCallback(&call<&cGame::goToMainMenu>, this);
+    m_defeat->setMissionListCallback(&call<&cGame::goToMissionList>, this);
+    m_menu = std::make_unique<cInGameMenu>();
+    m_menu->setLeftCallback(&call<&cGame::askLeaveToMainMenu>, this);
+    m_menu->setRightCallback(&call<&cGame::resume>, this);
+    m_menu->setRestartCallback(&call<&cGame::askRestart>, this);
+    m_menu->setMissionListCallback(&call<&cGame::askLeaveToMissionList>, this);
+    m_menu->setShopCallback(&call<&cGame::openShopAtFirstPage>, this);
+    m_menu->setOptionsCallback(&call<&cGame::openOptions>, this);
     m_world = std::make_unique<cWorld>();
     if (m_seedSource)
         m_world->setSeedSource(m_seedSource);
     m_world->setHost(m_host.get());
     m_camera = std::make_unique<cPanZoom>(m_world.get(), m_zoomFactor, m_initialZoom);
+    m_nextAttack = std::make_unique<cNextAttack>(m_world.get());
     m_markers = std::make_unique<cEntryPointMarkers>(m_world.get(), m_camera.get());
     m_towers = std::make_unique<cTowersManager>(m_world.get(), m_camera.get(), this);
     m_towerHost->builtTowers = [this](std::vector<cTowerBase*>& out) { m_towers->getBuiltTowers(out); };
@@ -223,6 +265,10 @@ void cGame::build()
         return true;
     };
     m_host->enemyRemoved = [this](const cEnemyBase* unit) { m_towers->onEnemyRemoved(unit); };
+    m_host->healthBar = [this](const cEnemyBase& unit) {
+        if (cHealthBar* bars = m_towers->getHealthBar())
+            bars->drawEnemy(unit);
+    };
 
     m_built = true;
     s_game = this;
@@ -284,6 +330,14 @@ void cGame::unload()
     m_confirmation.reset();
     m_allMissionsDialog.reset();
     m_towers.reset();
+    m_towersBar.reset();
+    m_waveBanner.reset();
+    m_hardSign.reset();
+    m_panel.reset();
+    m_victory.reset();
+    m_defeat.reset();
+    m_menu.reset();
+    m_nextAttack.reset();
     m_markers.reset();
     m_camera.reset();
     m_enemies.reset();
@@ -293,6 +347,10 @@ void cGame::unload()
     m_host.reset();
     m_overlay.reset();
     m_hud.reset();
+    if (m_loader) {
+        m_loader->unloadResources();
+        m_loader.reset();
+    }
     if (state())
         state()->save();
 }
@@ -414,12 +472,18 @@ bool cGame::startMissionAt(int mission)
     clearMission();
     state()->m_unitsDestroyed = 0;
     state()->m_moneySpent = 0;
+    if (m_menu)
+        m_menu->setInfo(m_world->getTitle(), mission);
+    if (m_panel)
+        m_panel->refresh();
     m_lastRating = 0;
     m_endType = 0;
     m_world->setGameOverTint(false);
     setSpeedUp(false);
     setPaused(true);
-    startWave(0);
+    m_towersBar->readHeroTowers();
+    if (!resumeSavedMission())
+        startWave(0);
     return true;
 }
 
@@ -438,6 +502,16 @@ bool cGame::startWave(int wave)
     m_waveRepairMoney = 0;
     m_world->startWave(wave);
     s->m_wave = wave;
+    const int count = m_world->getWaveCount();
+    if (m_panel)
+        m_panel->onWaveStarted(wave + 1, count);
+    if (m_nextAttack)
+        m_nextAttack->setWave(wave + 1, count);
+    if (!m_waveBanner)
+        m_waveBanner = std::make_unique<cWaveInfoEffect>();
+    m_waveBanner->show(wave + 1);
+    if (!s->m_resumingSavedGame && wave != 0)
+        saveMission();
     s->m_resumingSavedGame = false;
     return true;
 }
@@ -459,11 +533,16 @@ void cGame::simulate(float dt)
             if (!hasRunningEffects()) {
                 if (g_gameSoundManager)
                     g_gameSoundManager->play(s->isSurvivalMode() ? "mission_completed" : "game_over");
+                deleteSavedGame();
                 endMission(kEndLost);
                 return;
             }
             continue;
         }
+        bool hero = false;
+        const int kind = m_towersBar->update(t, &hero);
+        if (kind >= 0)
+            m_towers->startDrag(kind, hero ? cFloatedTower::DRAG_HERO : cFloatedTower::DRAG_TOWER);
         m_towers->update(t);
         if (s->isPaused())
             continue;
@@ -486,8 +565,10 @@ void cGame::endMission(int type)
     m_bullets->clear();
     m_enemies->clear();
     m_towers->cancelDrag();
-    if (!lost)
+    if (!lost) {
+        m_towersBar->setCollectionMode(true);
         m_towers->followHeroPaths();
+    }
     if (m_markers)
         m_markers->reset();
     m_world->setGameOverTint(lost);
@@ -502,8 +583,13 @@ void cGame::updateCollection(float)
 void cGame::showResult()
 {
     m_state = m_endType == kEndWon ? STATE_VICTORY : STATE_DEFEAT;
-    if (m_endType == kEndWon)
+    if (m_endType == kEndWon) {
+        m_towersBar->readHeroTowers();
         state()->save();
+        m_victory->show(true);
+    } else {
+        m_defeat->show(true);
+    }
     endPlayEvent(m_endType == kEndWon ? "win" : "game_over");
     cApp::backupProfile(false);
 }
@@ -588,6 +674,18 @@ void cGame::winMission(float)
     int rating = 2, gained = 0;
     rateMission(rating, gained);
     m_lastRating = rating;
+    sMissionResult record;
+    record.unitsDestroyed = state()->m_unitsDestroyed;
+    record.towersBuilt = m_towers->getTowersBuilt();
+    record.moneySpent = state()->m_moneySpent;
+    record.moneyLeft = state()->getMoney();
+    const int worldNumber = m_world->getWorldNumberValue();
+    record.missionScore = stateValue(KEY_MISSION_SCORE, worldNumber, state()->m_mission, 0);
+    record.worldScore = state()->getWorldScore(worldNumber);
+    record.starsGained = gained;
+    record.missionNumber = state()->m_mission + 1;
+    record.worldTitle = m_world->getTitle();
+    m_victory->setResult(rating, record);
     state()->setStars(state()->getStars() + gained);
     openMissionsAfterWin();
     awardWorldAchievements();
@@ -639,6 +737,8 @@ void cGame::goToNextMission()
 
 void cGame::restartMission()
 {
+    deleteSavedGame();
+    m_towersBar->writeHeroTowers(true);
     Engine::cReportSystem* reports = Engine::getReportSystem();
     if (reports)
         reports->logEvent("tap_restart_on_endgame");
@@ -652,11 +752,17 @@ void cGame::restartMission()
     startMissionAt(state()->m_mission);
 }
 
-void cGame::saveHeroSlots() { }
+void cGame::saveHeroSlots()
+{
+    if (m_towersBar)
+        m_towersBar->writeHeroTowers(false);
+}
 
 void cGame::goToMainMenu()
 {
     saveHeroSlots();
+    if (m_menu)
+        m_menu->show(false);
     m_result = 6;
     endPlayEvent("go_mainmenu");
 }
@@ -765,7 +871,8 @@ void cGame::reportEvent(const char* event, const char* key, const char* value)
 
 void cGame::giveAward(int id)
 {
-    Engine::log("cGame: achievement %d earned.", id);
+    if (cNotification* notification = cApp::getNotification())
+        notification->notify(id, nullptr, false);
 }
 
 bool cGame::isBusy() const
@@ -884,6 +991,7 @@ void cGame::handleHud(int id)
     switch (id) {
     case HUD_BACK:
         m_state = STATE_MENU;
+        m_menu->show(true);
         cApp::showBanner();
         if (m_enemies)
             m_enemies->silenceUnits();
@@ -901,6 +1009,12 @@ void cGame::handleHud(int id)
         break;
     default: break;
     }
+}
+
+bool cGame::isDialogUp() const
+{
+    return (m_victory && m_victory->isVisible()) || (m_defeat && m_defeat->isVisible()) ||
+           (m_menu && m_menu->isVisible()) || (m_panel && m_panel->isDialogVisible());
 }
 
 int cGame::update(float dt)
@@ -930,10 +1044,17 @@ int cGame::update(float dt)
         g_explodingManager->update(m * dt);
     if (m_floating)
         m_floating->update(m * dt);
+    if (m_waveBanner) {
+        m_waveBanner->update(dt);
+        if (m_waveBanner->isFinished())
+            m_waveBanner.reset();
+    }
+    if (m_hardSign)
+        m_hardSign->update(dt);
     if (m_markers)
         m_markers->update(dt);
 
-    if (!s->m_heroCollection && m_state == STATE_PLAYING) {
+    if (!s->m_heroCollection && !isDialogUp()) {
         int id = m_hud->update(dt);
         if (id == 0 && cApp::isBackRequested()) {
             cApp::clearBackRequest();
@@ -944,23 +1065,27 @@ int cGame::update(float dt)
 
     switch (m_state) {
     case STATE_PLAYING:
+        m_panel->update(dt);
+        if (m_panel->isDialogVisible()) {
+            m_world->updateBaseState();
+            break;
+        }
         updateKeys();
         simulate(m * dt);
         break;
     case STATE_MENU:
-        // Until the in-game menu exists the back button pauses the mission
-        // and the next back request resumes it.
-        if (cApp::isBackRequested()) {
-            cApp::clearBackRequest();
+        if (m_menu->update(dt))
             cApp::hideBanner();
-            m_state = STATE_PLAYING;
-        }
         break;
     case STATE_WAVE_CLEARED:
-        if (!startWave(s->m_wave + 1))
+        if (!startWave(s->m_wave + 1)) {
+            m_panel->update(dt);
             winMission(dt);
+        }
         break;
     case STATE_NEXT_WAVE: startWave(s->m_wave + 1); break;
+    case STATE_VICTORY: m_victory->update(dt); break;
+    case STATE_DEFEAT: m_defeat->update(dt); break;
     case STATE_COLLECTION_WON:
     case STATE_COLLECTION_LOST: updateCollection(dt); break;
     default: break;
@@ -977,6 +1102,12 @@ void cGame::draw()
     if (!m_built)
         return;
     gfxRenderer* renderer = gfxRenderer::getInstance();
+    auto resetView = [renderer] {
+        if (renderer) {
+            renderer->setZoom(1.0f);
+            renderer->setViewOffset(0.0f, 0.0f);
+        }
+    };
     if (gfxRenderer::s_screenChanged)
         m_camera->reset();
     m_camera->applyTransform();
@@ -995,10 +1126,7 @@ void cGame::draw()
         m_floating->draw();
     if (m_weather)
         m_weather->draw(-1);
-    if (renderer) {
-        renderer->setZoom(1.0f);
-        renderer->setViewOffset(0.0f, 0.0f);
-    }
+    resetView();
     if (m_overlay && m_overlay->hasTexture()) {
         const float w = std::max(1.0f, m_overlay->getRect().width), h = std::max(1.0f, m_overlay->getRect().height);
         m_overlayScale = {float(gfxRenderer::s_screenWidth) / w, float(gfxRenderer::s_screenHeight) / h};
@@ -1008,14 +1136,88 @@ void cGame::draw()
         m_markers->draw();
     m_camera->applyTransform();
     m_towers->drawDragged();
-    if (renderer) {
-        renderer->setZoom(1.0f);
-        renderer->setViewOffset(0.0f, 0.0f);
-    }
-    m_hud->draw();
+    resetView();
+    m_nextAttack->draw();
+    if (!state()->m_heroCollection)
+        m_hud->draw();
+    m_towersBar->draw();
     m_towers->drawPanel();
+    if (m_waveBanner)
+        m_waveBanner->draw();
+    if (m_hardSign)
+        m_hardSign->draw();
+    m_victory->draw();
+    m_defeat->draw();
+    m_menu->draw();
     if (m_confirmation)
         m_confirmation->draw();
     if (m_allMissionsDialog)
         m_allMissionsDialog->draw();
+    m_panel->draw();
+}
+
+// ------------------------------------------------------------ saved mission
+
+void cGame::saveMission()
+{
+    cGameState* s = state();
+    sSavedMission save;
+    save.worldNumber = m_world->getWorldNumberValue();
+    save.mission = s->m_mission;
+    save.state = m_state;
+    save.wave = getWaveToSave(s->m_wave);
+    const sSavedMissionLimits limits = getSavedMissionLimits(*m_world, s->m_mission, 0);
+    captureBaseLevel(*m_world, save);
+    if (!captureSavedTowers(*m_towers, limits, save))
+        return;
+    save.autorepairLeft = m_autorepairLeft;
+    save.autorepairTime = m_autorepairTime;
+    save.godHandLeft = m_godHandLeft;
+    save.godHandTime = m_godHandTime;
+    cStatistic::fillSave(save);
+    fillSavedHeroSlots(save, 0);
+    writeSavedGame(save);
+}
+
+bool cGame::resumeSavedMission()
+{
+    cGameState* s = state();
+    const sSavedMissionLimits limits = getSavedMissionLimits(*m_world, s->m_mission, 0);
+    sSavedMission save;
+    if (readSavedGame(limits, save) != eSavedGameRead::loaded)
+        return false;
+    s->m_resumingSavedGame = true;
+    if (!startWave(save.wave)) {
+        s->m_resumingSavedGame = false;
+        return false;
+    }
+    restoreBaseLevel(save, *m_world);
+    restoreSavedTowers(save, *m_towers);
+    m_autorepairLeft = save.autorepairLeft;
+    m_autorepairTime = save.autorepairTime;
+    m_godHandLeft = save.godHandLeft;
+    m_godHandTime = save.godHandTime;
+    cStatistic::applySave(save);
+    applySavedHeroSlots(save);
+    m_towersBar->readHeroTowers();
+    if (m_panel)
+        m_panel->refresh();
+    // Written again at once: an older file becomes the current layout.
+    saveMission();
+    return true;
+}
+
+void cGame::askRestart()
+{
+    openConfirmation("game/confirmation_restart.xml", &call<&cGame::restartMission>, &call<&cGame::resume>);
+}
+
+void cGame::askLeaveToMainMenu()
+{
+    openConfirmation("game/confirmation_exit.xml", &call<&cGame::goToMainMenu>, &call<&cGame::resume>);
+}
+
+void cGame::askLeaveToMissionList()
+{
+    openConfirmation("game/confirmation_exit.xml", &call<&cGame::goToMissionList>, &call<&cGame::resume>);
 }

@@ -20,6 +20,15 @@ class cMissionHost;
 class cPanZoom;
 class cTowerHost;
 class cTowersManager;
+class cTowersBar;
+class cStatistic;
+class cNextMission;
+class cGameOver;
+class cInGameMenu;
+class cNextAttack;
+class cWaveInfoEffect;
+class cWaveSplash;
+class cResourceLoader;
 class cWorld;
 class gfxSprite;
 class guiManager;
@@ -127,6 +136,13 @@ public:
     cDialog* getAllMissionsDialog() const { return m_allMissionsDialog.get(); }
 
     cTowersManager* getTowersManager() const { return m_towers.get(); }
+    cTowersBar* getTowersBar() const { return m_towersBar.get(); }
+    cStatistic* getPanel() const { return m_panel.get(); }
+    cNextMission* getVictoryDialog() const { return m_victory.get(); }
+    cGameOver* getDefeatDialog() const { return m_defeat.get(); }
+    cInGameMenu* getInGameMenu() const { return m_menu.get(); }
+    cNextAttack* getNextAttack() const { return m_nextAttack.get(); }
+    cWaveInfoEffect* getWaveBanner() const { return m_waveBanner.get(); }
     // The towers bar's place: a drag of a tower kind (1 bought with money, 2
     // a hero tower, 3 a hero tower in collection mode).
     void startTowerDrag(int kind, int dragKind);
@@ -156,6 +172,12 @@ private:
     void openConfirmation(const char* file, void (*left)(void*), void (*right)(void*));
     void clearMission();
     void sellSelected();
+    void saveMission();
+    bool resumeSavedMission();
+    void askRestart();
+    void askLeaveToMainMenu();
+    void askLeaveToMissionList();
+    bool isDialogUp() const;
     void upgradeForStars();
     bool hasRunningEffects() const;
     bool wasKeyPressed(int scanCode, bool& held);
@@ -186,6 +208,15 @@ private:
     std::unique_ptr<cBulletsManager> m_bullets;
     std::unique_ptr<cEnemyManager> m_enemies;
     std::unique_ptr<cTowersManager> m_towers;
+    std::unique_ptr<cTowersBar> m_towersBar;
+    std::unique_ptr<cStatistic> m_panel;
+    std::unique_ptr<cNextMission> m_victory;
+    std::unique_ptr<cGameOver> m_defeat;
+    std::unique_ptr<cInGameMenu> m_menu;
+    std::unique_ptr<cNextAttack> m_nextAttack;
+    std::unique_ptr<cWaveInfoEffect> m_waveBanner;
+    std::unique_ptr<cWaveSplash> m_hardSign;
+    std::unique_ptr<cResourceLoader> m_loader;
     std::unique_ptr<cFloatingText> m_floating;
     std::unique_ptr<gfxSprite> m_overlay;
     std::unique_ptr<guiManager> m_hud;

@@ -124,3 +124,9 @@ void cMissionHost::onEnemyRemoved(const cEnemyBase* unit)
     if (enemyRemoved)
         enemyRemoved(unit);
 }
+
+void cMissionHost::drawHealthBar(const cEnemyBase& unit)
+{
+    if (healthBar)
+        healthBar(unit);
+}

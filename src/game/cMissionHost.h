@@ -33,6 +33,7 @@ public:
     std::function<void(const cEnemyBase*)> enemyRemoved;
     std::function<void(const Vector2&)> prizeBoxTaken;
     std::function<void(int)> notification;
+    std::function<void(const cEnemyBase&)> healthBar;
 
     // Wave host: entry markers.
     void showEntryMarker(uint32_t pathId, bool show) override;
@@ -58,4 +59,5 @@ public:
     bool getNewPress(Vector2& worldPoint) override;
     void consumePress() override;
     void onEnemyRemoved(const cEnemyBase* unit) override;
+    void drawHealthBar(const cEnemyBase& unit) override;
 };

@@ -117,6 +117,8 @@ protected:
         m_input->update();
         const int result = m_game->update(dt);
         m_game->draw();
+        // The frame ends as the shell ends it: nothing batched outlives it.
+        gfxRenderer::getInstance()->flush();
         return result;
     }
 

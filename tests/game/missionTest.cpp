@@ -10,6 +10,9 @@
 #include "game/cTowerBase.h"
 #include "game/cTowersManager.h"
 #include "game/profileKeys.h"
+#include "game/cGameOver.h"
+#include "game/cNextMission.h"
+#include "game/savedGame.h"
 #include "system/guiShared.h"
 
 #include <algorithm>
@@ -294,6 +297,79 @@ TEST_F(Mission, FirstMissionIsWonByTowersBoughtBesideTheRoad)
     EXPECT_GT(m_state->m_unitsDestroyed, 0);
     EXPECT_GT(towers.getTowersBuilt(), 0);
     EXPECT_GT(m_state->m_moneySpent, 0);
+}
+
+TEST_F(Mission, QuitAfterALaterWaveStartedResumesThatWaveWithItsMoneyAndTowers)
+{
+    startUnpaused(0, 0);
+    cTowersManager& towers = *m_game->getTowersManager();
+    const Vector2 place =
+        m_game->getWorld()->getTowerPlaces().empty() ? Vector2() : m_game->getWorld()->getTowerPlaces().front();
+    m_state->setMoney(5000);
+    towers.startDrag(0, cFloatedTower::DRAG_TOWER);
+    const Vector2 pointer = place - towers.getDragged()->placeFor(Vector2(0.0f, 0.0f));
+    towers.build(true, pointer, 1.0f / 60.0f);
+    towers.build(false, pointer, 1.0f / 60.0f);
+    const size_t built = towers.getBuiltTowers().size();
+    EXPECT_FALSE(hasSavedGame()) << "nothing is saved at the first wave";
+    for (int i = 0; i < 40000 && m_state->m_wave < 2 && m_game->getState() <= cGame::STATE_NEXT_WAVE; ++i) {
+        for (cEnemyBase* unit : m_game->getEnemyManager()->getEnemies())
+            unit->hit(1.0e7f, HIT_FIRE);
+        frame(0.25f);
+    }
+    ASSERT_EQ(m_state->m_wave, 2);
+    ASSERT_TRUE(hasSavedGame());
+    const int money = m_state->getMoney(), lives = m_state->m_lives;
+
+    // The program ends and starts again on the same player.
+    m_game.reset();
+    m_state->m_wave = 0;
+    m_state->setMoney(0);
+    cGame& again = build(0, 0);
+    EXPECT_EQ(m_state->m_wave, 2);
+    EXPECT_EQ(m_state->getMoney(), money);
+    EXPECT_EQ(m_state->m_lives, lives);
+    EXPECT_EQ(again.getTowersManager()->getBuiltTowers().size(), built);
+    EXPECT_TRUE(again.isPaused());
+
+    // A loss deletes the save.
+    again.setPaused(false);
+    m_state->m_lives = 0;
+    for (int i = 0; i < 100 && again.getState() <= cGame::STATE_NEXT_WAVE; ++i)
+        frame();
+    EXPECT_FALSE(hasSavedGame());
+    frame();
+    EXPECT_EQ(again.getState(), cGame::STATE_DEFEAT);
+    EXPECT_TRUE(again.getDefeatDialog()->isVisible());
+}
+
+TEST_F(Mission, SaveOfAnotherMissionIsNotApplied)
+{
+    startUnpaused(0, 1);
+    for (int i = 0; i < 40000 && m_state->m_wave < 1; ++i) {
+        for (cEnemyBase* unit : m_game->getEnemyManager()->getEnemies())
+            unit->hit(1.0e7f, HIT_FIRE);
+        frame(0.25f);
+    }
+    ASSERT_TRUE(hasSavedGame());
+    m_game.reset();
+    cGame& other = build(0, 0);
+    EXPECT_EQ(m_state->m_mission, 0);
+    EXPECT_EQ(m_state->m_wave, 0);
+    EXPECT_EQ(m_state->getMoney(), other.getWorld()->getStartMoney());
+}
+
+TEST_F(Mission, WinShowsTheVictoryDialogWithTheTotals)
+{
+    startUnpaused(0, 0);
+    playDefended();
+    frame();
+    ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
+    EXPECT_TRUE(m_game->getVictoryDialog()->isVisible());
+    const sMissionResult& result = m_game->getVictoryDialog()->getResult();
+    EXPECT_EQ(result.missionNumber, 1);
+    EXPECT_EQ(result.unitsDestroyed, m_state->m_unitsDestroyed);
+    EXPECT_EQ(result.moneyLeft, m_state->getMoney());
 }
 
 } // namespace
