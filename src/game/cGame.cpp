@@ -1106,6 +1106,7 @@ void cGame::draw()
         if (renderer) {
             renderer->setZoom(1.0f);
             renderer->setViewOffset(0.0f, 0.0f);
+            renderer->applyView();
         }
     };
     if (gfxRenderer::s_screenChanged)

@@ -151,6 +151,12 @@ cTowersManager::sPointer cTowersManager::readPointer()
     pointer.down = raw && !cApp::isPointerConsumed(0);
     pointer.pressed = pointer.down && !m_previousDown;
     m_previousDown = raw;
+    // A released mouse has no position: the drop happens where the pointer
+    // was last seen down.
+    if (raw)
+        m_lastScreen = screen;
+    else
+        screen = m_lastScreen;
     pointer.world = m_camera ? m_camera->screenToWorld(screen) : screen;
     return pointer;
 }

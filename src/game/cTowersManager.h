@@ -168,6 +168,7 @@ private:
     bool m_shuttingDown = false;
     bool m_pointerHandled = false;
     bool m_previousDown = false;
+    Vector2 m_lastScreen;
     bool m_heroChange = false;
     bool m_autorepair = false;
     bool m_resurrectionArmed = false;

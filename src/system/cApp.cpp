@@ -30,6 +30,7 @@
 #include "game/cGameConfig.h"
 #include "game/cGameSoundManager.h"
 #include "game/cGameState.h"
+#include "game/cWorld.h"
 #include "game/cPerks.h"
 #include "game/cPriceTable.h"
 #include "game/cSuppliesControl.h"
@@ -391,6 +392,9 @@ void cApp::createGameState()
     if (!s.gameState->isFirstLaunch())
         s.gameState->load();
     s.gameState->save();
+    // Every screen that names worlds (map, mission, achievements) reads them
+    // from the one table, which needs the player's configuration.
+    cWorld::loadWorldTable();
     createNotification();
 }
 
