@@ -88,6 +88,10 @@ constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kStrikeMaxRadius = 900.0f;
 constexpr float kStrikeSpeed = 600.0f;
 
+// Effects still playing hold a cleared wave or a lost mission back so that
+// the last explosion is seen; one that never ends holds it no longer than this.
+constexpr float kMaxEffectsWait = 5.0f;
+
 cGameState* state()
 {
     return cGameState::getInstance();
@@ -305,6 +309,19 @@ void cGame::readLayout()
         if (!std::isfinite(m_initialZoom) || m_initialZoom <= 0.0f)
             m_initialZoom = 1.0f;
     }
+    if (layout->getChild("strike", child) && child) {
+        float radius = kStrikeMaxRadius, speed = kStrikeSpeed;
+        Engine::stringToFloat(radius, child->getAttribute("max_radius"));
+        Engine::stringToFloat(speed, child->getAttribute("speed"));
+        // A circle that does not grow, or has nowhere to grow to, would never
+        // end and would keep taking every unit that comes near the base.
+        if (!(radius > 0.0f) || !(speed > 0.0f) || !std::isfinite(radius) || !std::isfinite(speed)) {
+            Engine::log("(EE) \"game/game.xml\": strike max_radius and speed must be above 0; the defaults are used.");
+        } else {
+            m_strikeMaxRadius = radius;
+            m_strikeSpeed = speed;
+        }
+    }
     if (layout->getChild("overlay", child) && child)
         m_overlay = std::make_unique<gfxSprite>(layout, "overlay");
     if (layout->getChild("floating", child) && child)
@@ -472,6 +489,11 @@ bool cGame::startMissionAt(int mission)
     clearMission();
     state()->m_unitsDestroyed = 0;
     state()->m_moneySpent = 0;
+    // Supplies used in one mission last that mission only.
+    m_autorepairLeft = -1.0f;
+    m_godHandLeft = -1.0f;
+    m_towers->setAutorepair(false);
+    m_effectsWait = 0.0f;
     if (m_menu)
         m_menu->setInfo(m_world->getTitle(), mission);
     if (m_panel)
@@ -521,6 +543,16 @@ bool cGame::hasRunningEffects() const
     return g_explodingManager && g_explodingManager->getManagedCount() > 0;
 }
 
+bool cGame::effectsHold(float dt)
+{
+    if (!hasRunningEffects()) {
+        m_effectsWait = 0.0f;
+        return false;
+    }
+    m_effectsWait += dt;
+    return m_effectsWait < kMaxEffectsWait;
+}
+
 void cGame::simulate(float dt)
 {
     cGameState* s = state();
@@ -530,7 +562,7 @@ void cGame::simulate(float dt)
         dt -= t;
         if (s->m_lives <= 0) {
             m_towers->removeTowersAt(m_world->getTowerPlaces());
-            if (!hasRunningEffects()) {
+            if (!effectsHold(t)) {
                 if (g_gameSoundManager)
                     g_gameSoundManager->play(s->isSurvivalMode() ? "mission_completed" : "game_over");
                 deleteSavedGame();
@@ -549,7 +581,7 @@ void cGame::simulate(float dt)
         m_dissolvings->update(t);
         m_enemies->update(t);
         m_bullets->update(t);
-        if (m_world->update(t) && !hasRunningEffects() && m_enemies->getEnemyCount() == 0) {
+        if (m_world->update(t) && m_enemies->getEnemyCount() == 0 && !effectsHold(t)) {
             m_state = STATE_WAVE_CLEARED;
             return;
         }
@@ -899,8 +931,6 @@ void cGame::securityStrike()
     m_strikeResumeSpeedUp = isSpeedUp();
     if (m_strikeResumeSpeedUp)
         setSpeedUp(false);
-    m_strikeMaxRadius = kStrikeMaxRadius;
-    m_strikeSpeed = kStrikeSpeed;
     m_strikeRadius = 0.0f;
     m_strikeActive = true;
 }

@@ -180,6 +180,8 @@ private:
     bool isDialogUp() const;
     void upgradeForStars();
     bool hasRunningEffects() const;
+    // True while running effects may still hold the mission's next step.
+    bool effectsHold(float dt);
     bool wasKeyPressed(int scanCode, bool& held);
 
     bool m_built = false;
@@ -193,7 +195,8 @@ private:
     float m_initialZoom = 1.0f;
     float m_autorepairLeft = -1.0f, m_autorepairTime = 1.0f;
     float m_godHandLeft = -1.0f, m_godHandTime = 1.0f;
-    float m_strikeMaxRadius = 0.0f, m_strikeSpeed = 0.0f, m_strikeRadius = 0.0f;
+    float m_strikeMaxRadius = 900.0f, m_strikeSpeed = 600.0f, m_strikeRadius = 0.0f;
+    float m_effectsWait = 0.0f;
     bool m_strikeActive = false, m_strikeResumeSpeedUp = false;
     bool m_spaceHeld = false, m_oneHeld = false, m_twoHeld = false;
     Vector2 m_overlayScale{1.0f, 1.0f};
