@@ -89,5 +89,5 @@ BENCHMARK(referenceStart)->Name("startup/sdl2_gl")->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    return qmbench::runRounds(argc, argv, {{"start to first presented frame", "startup/game", "startup/sdl2_gl"}});
+    return qmbench::runRounds(argc, argv, {{"start to first presented frame", "startup/game/iterations:3", "startup/sdl2_gl/iterations:3"}});
 }
