@@ -1,4 +1,5 @@
 #include "cHealthBar.h"
+#include "system/layoutNodes.h"
 
 #include "cEnemyBase.h"
 #include "cGameState.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr const char* kFile = "game/healthbar.xml";
 constexpr const char* kBarNames[cHealthBar::BAR_COUNT] = {"enemy", "tower", "experience", "experience_max"};
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
-}
 
 bool inHeroCollection()
 {

@@ -1,4 +1,5 @@
 #include "cPriceButton.h"
+#include "system/layoutNodes.h"
 
 #include "cGameState.h"
 #include "system/cGlow.h"
@@ -7,16 +8,6 @@
 
 #include "converters.h"
 #include "iXML.h"
-
-namespace {
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
-}
-
-} // namespace
 
 cPriceButton::cPriceButton(int id, Engine::iXML* node, const char* child) : guiButton(id, node, child)
 {

@@ -1,4 +1,5 @@
 #include "cTowerInfo.h"
+#include "system/layoutNodes.h"
 
 #include "cGameState.h"
 #include "cNode.h"
@@ -28,12 +29,6 @@ constexpr const char* kFile = "game/towerinfo.xml";
 // The money button of each upgrade id; ids 2, 3 and 4 share one place.
 constexpr const char* kUpgradeNames[6] = {nullptr, "btnupgrade_l", "btnupgrade_c", "btnupgrade_c", "btnupgrade_c",
                                           "btnupgrade_r"};
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
-}
 
 uint32_t readColor(Engine::iXML* node, const char* name)
 {

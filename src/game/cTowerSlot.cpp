@@ -1,20 +1,11 @@
 #include "cTowerSlot.h"
+#include "system/layoutNodes.h"
 
 #include "system/gfxFont.h"
 #include "system/gfxSprite.h"
 
 #include "cSoundManager.h"
 #include "iXML.h"
-
-namespace {
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
-}
-
-} // namespace
 
 cTowerSlot::cTowerSlot(int id, Engine::iXML* node, const char* child) : cPriceButton(id, node, child)
 {

@@ -1,4 +1,5 @@
 #include "cTowersBar.h"
+#include "system/layoutNodes.h"
 
 #include "cGameState.h"
 #include "cNode.h"
@@ -19,12 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
-}
 
 constexpr int kBackgroundId = 100;
 

@@ -1,4 +1,5 @@
 #include "cMissionSelector.h"
+#include "system/layoutNodes.h"
 
 #include "cMissionButton.h"
 #include "mapLevels.h"
@@ -29,12 +30,6 @@
 namespace {
 
 constexpr const char* kResumeLayout = "game/resume_saved_game_confirmation.xml";
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
-}
 
 struct sWorldTexts {
     std::wstring title;

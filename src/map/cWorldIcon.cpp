@@ -1,4 +1,5 @@
 #include "cWorldIcon.h"
+#include "system/layoutNodes.h"
 
 #include "mapText.h"
 
@@ -15,12 +16,6 @@
 #include <cmath>
 
 namespace {
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
-}
 
 bool flag(Engine::iXML* node, const char* name)
 {

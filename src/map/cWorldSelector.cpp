@@ -1,4 +1,5 @@
 #include "cWorldSelector.h"
+#include "system/layoutNodes.h"
 
 #include "cWorldIcon.h"
 #include "mapLevels.h"
@@ -27,12 +28,6 @@
 namespace {
 
 constexpr const char* kLastSelectedPage = "last_selected_page";
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
-}
 
 } // namespace
 

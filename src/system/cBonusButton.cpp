@@ -1,4 +1,5 @@
 #include "cBonusButton.h"
+#include "layoutNodes.h"
 
 #include "cEmitter.h"
 #include "gfxSprite.h"
@@ -7,16 +8,6 @@
 
 #include "converters.h"
 #include "iXML.h"
-
-namespace {
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && name && node->getChild(name, found) ? found : nullptr;
-}
-
-} // namespace
 
 cBonusButton::cBonusButton(int id, Engine::iXML* node, const char* child) : guiButton(id, node, child)
 {

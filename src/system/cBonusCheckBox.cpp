@@ -1,4 +1,5 @@
 #include "cBonusCheckBox.h"
+#include "layoutNodes.h"
 
 #include "gfxSprite.h"
 
@@ -6,16 +7,6 @@
 #include "iXML.h"
 
 #include <utility>
-
-namespace {
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && name && node->getChild(name, found) ? found : nullptr;
-}
-
-} // namespace
 
 cBonusCheckBox::cBonusCheckBox(int id, Engine::iXML* node, const char* child) : cBonusButton(id, node, child)
 {

@@ -1,4 +1,5 @@
 #include "cComics.h"
+#include "layoutNodes.h"
 
 #include "gfxAnimation.h"
 #include "gfxRenderer.h"
@@ -31,12 +32,6 @@ Engine::Vector2 screenSize()
     if (Engine::iGraphics* graphics = Engine::iGraphics::getInstance())
         return Engine::Vector2(float(graphics->getWidth()), float(graphics->getHeight()));
     return Engine::Vector2(float(gfxRenderer::s_screenWidth), float(gfxRenderer::s_screenHeight));
-}
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cFacebookButton.h"
+#include "layoutNodes.h"
 
 #include "game/cGameState.h"
 #include "gfxSprite.h"
@@ -8,12 +9,6 @@
 #include "textUtils.h"
 
 namespace {
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && node->getChild(name, found) ? found : nullptr;
-}
 
 void replaceFrom(std::unique_ptr<gfxSprite>& sprite, Engine::iXML* node, const char* name)
 {

@@ -1,4 +1,5 @@
 #include "cPackButton.h"
+#include "layoutNodes.h"
 
 #include "cEmitter.h"
 #include "cExplodingManager.h"
@@ -14,22 +15,6 @@
 #include "log.h"
 
 #include <exception>
-
-namespace {
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && name && node->getChild(name, found) ? found : nullptr;
-}
-
-std::unique_ptr<gfxSprite> spriteOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* child = childOf(node, name);
-    return child ? std::make_unique<gfxSprite>(child) : nullptr;
-}
-
-} // namespace
 
 cPackButton::cPackButton(int id, Engine::iXML* node) : guiObject(id)
 {

@@ -1,4 +1,5 @@
 #include "cPackCheckBox.h"
+#include "layoutNodes.h"
 
 #include "gfxSprite.h"
 
@@ -6,22 +7,6 @@
 #include "iXML.h"
 
 #include <utility>
-
-namespace {
-
-Engine::iXML* childOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* found = nullptr;
-    return node && name && node->getChild(name, found) ? found : nullptr;
-}
-
-std::unique_ptr<gfxSprite> spriteOf(Engine::iXML* node, const char* name)
-{
-    Engine::iXML* child = childOf(node, name);
-    return child ? std::make_unique<gfxSprite>(child) : nullptr;
-}
-
-} // namespace
 
 cPackCheckBox::cPackCheckBox(int id, Engine::iXML* node) : cPackButton(id, node)
 {

@@ -19,6 +19,7 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gfxSprite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxTextureRef.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layoutDocuments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layoutNodes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/renderSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screenFade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shellDrawing.cpp
