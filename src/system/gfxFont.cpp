@@ -41,11 +41,14 @@ struct sCacheEntry {
     int uses = 0;
 };
 
-// The one glyph-table cache of the game, by glyph file name.
+// The one glyph-table cache of the game, by glyph file name. Never destroyed:
+// fonts held by static owners (the shell's screens, when Xlib exits the
+// process after the display went away) are released after every
+// function-local static of this file would have been.
 std::map<std::string, sCacheEntry>& glyphCache()
 {
-    static std::map<std::string, sCacheEntry> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, sCacheEntry>;
+    return *cache;
 }
 
 // Keys of the string table are upper-case words joined by '_' ("BTN_OK").

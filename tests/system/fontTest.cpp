@@ -142,6 +142,22 @@ TEST_F(Fonts, GlyphTablesAreSharedByFileNameAndFreedWithTheLastFont)
     EXPECT_EQ(gfxFont::getCachedGlyphFileCount(), 0u);
 }
 
+// A font whose owner is a static (the shell's screens are, and Xlib ends the
+// process with exit() when the display goes away) is released after the
+// cache's own function-local statics would have been destroyed.
+TEST(FontLifetime, AFontHeldByAStaticIsReleasedSafelyAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static cFontServices services;
+            static std::unique_ptr<gfxFont> held;
+            held = services.font("");
+            std::exit(held->hasGlyph(L'A') ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // Pen positions of every drawn character: the point is (100, 200), lines
 // are 16 tall, most glyphs advance 10 and a space 10.
 TEST_F(Fonts, LayoutByAlignmentWrappingAndBox)
