@@ -9,6 +9,7 @@
 #include "system/cDialog.h"
 #include "system/cPageMarker.h"
 #include "system/cExplodingManager.h"
+#include "system/cResourceLoader.h"
 #include "system/gfxSprite.h"
 #include "system/guiButton.h"
 #include "system/guiManager.h"
@@ -45,10 +46,16 @@ void cSelectionManager::setSavedMission(cMissionSelector::sSavedMission saved)
 void cSelectionManager::prepare()
 {
     m_screen = SCREEN_NONE;
+    if (m_loader)
+        m_loader->unloadResources();
+    m_loader = std::make_unique<cResourceLoader>();
+    m_loader->setResourceFiles({kLayout});
 }
 
 bool cSelectionManager::loadStep()
 {
+    if (m_loader && !m_loader->loadStep())
+        return false;
     if (g_explodingManager) {
         g_explodingManager->clear();
         g_explodingManager->spawn("mission_selector_expl", nullptr, false);
@@ -121,6 +128,11 @@ void cSelectionManager::unload()
     m_missions.reset();
     m_worlds.reset();
     releaseLayout(&m_layout);
+    // The textures go after everything drawn with them.
+    if (m_loader) {
+        m_loader->unloadResources();
+        m_loader.reset();
+    }
     if (cGameState* state = cGameState::getInstance(); state && loaded)
         state->save();
 }

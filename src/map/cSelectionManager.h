@@ -11,6 +11,7 @@ class iXML;
 class cSoundResource;
 } // namespace Engine
 class cChristmasActionGreetingView;
+class cResourceLoader;
 class cWorldSelector;
 class gfxSprite;
 class guiManager;
@@ -57,6 +58,8 @@ public:
     cMissionSelector* getMissionSelector() const { return m_missions.get(); }
     cChristmasActionGreetingView* getGreeting() const { return m_greeting.get(); }
     guiManager* getWidgets() const { return m_widgets.get(); }
+    // The preload of the layout's textures, between prepare and unload.
+    const cResourceLoader* getLoader() const { return m_loader.get(); }
 
 private:
     void releaseClickSound();
@@ -66,6 +69,9 @@ private:
     bool m_hasRequest = false;
     Engine::cSoundResource* m_clickSound = nullptr; // one use, given back by unload
     Engine::iXML* m_layout = nullptr;               // one use of the layout document
+    // Made by prepare: the loading bar it follows exists only once the
+    // shell has started.
+    std::unique_ptr<cResourceLoader> m_loader;
     std::unique_ptr<guiManager> m_widgets;
     std::unique_ptr<gfxSprite> m_background;
     std::unique_ptr<cWorldSelector> m_worlds;

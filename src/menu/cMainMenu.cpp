@@ -14,6 +14,7 @@
 #include "system/cBackground.h"
 #include "system/cExplodingManager.h"
 #include "system/cMessageBox.h"
+#include "system/cResourceLoader.h"
 #include "system/gfxFont.h"
 #include "system/gfxSprite.h"
 #include "system/guiButton.h"
@@ -105,16 +106,20 @@ cMainMenu::~cMainMenu() { unload(); }
 
 void cMainMenu::prepare()
 {
-    m_loadSteps = 0;
+    // A fast machine loads the menu's few textures in one frame.
     const bool fast = Engine::getMaxFloat() > 3.2f && s_performanceLevel > PERFOMANCE_LOW;
-    m_stepsToLoad = fast ? 1 : int(std::size(kPreloads));
+    if (m_loader)
+        m_loader->unloadResources();
+    m_loader = std::make_unique<cResourceLoader>();
+    m_loader->setOnePerStep(!fast);
+    m_loader->setResourceFiles(kPreloads, unsigned(std::size(kPreloads)));
     if (!runStoreHook("korvend") && !cApp::hasBoughtStars())
         runStoreHook(nullptr);
 }
 
 bool cMainMenu::loadStep()
 {
-    if (++m_loadSteps < m_stepsToLoad)
+    if (m_loader && !m_loader->loadStep())
         return false;
     build();
     return true;
@@ -185,6 +190,11 @@ void cMainMenu::unload()
     m_profiles.reset();
     m_createProfile.reset();
     m_messageBox.reset();
+    // The textures go after everything drawn with them.
+    if (m_loader) {
+        m_loader->unloadResources();
+        m_loader.reset();
+    }
 }
 
 void cMainMenu::createDefaultProfile()

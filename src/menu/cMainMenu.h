@@ -15,6 +15,7 @@ class cCreateProfile;
 class cCredits;
 class cMessageBox;
 class cProfiles;
+class cResourceLoader;
 class gfxFont;
 class gfxSprite;
 class guiImage;
@@ -72,6 +73,9 @@ public:
     cMessageBox* getMessageBox() const { return m_messageBox.get(); }
     const std::wstring& getDefaultProfileName() const { return m_defaultProfileName; }
     bool isProbing() const { return m_probeFrame >= 0; }
+    // The preload of the textures named by the menu's layouts, between
+    // prepare and unload; null outside.
+    const cResourceLoader* getLoader() const { return m_loader.get(); }
 
 private:
     void build();
@@ -80,6 +84,9 @@ private:
     bool isCovered() const;
     int onClick(int id);
 
+    // Made by prepare: the loading bar it follows exists only once the
+    // shell has started.
+    std::unique_ptr<cResourceLoader> m_loader;
     std::unique_ptr<cBackground> m_background;
     std::unique_ptr<cBackground> m_topLayer;
     std::unique_ptr<guiImage> m_backgroundImage;
@@ -96,8 +103,6 @@ private:
     std::wstring m_defaultProfileName = L"Player";
     int m_probeFrame = 0;
     uint64_t m_probeStart = 0;
-    int m_loadSteps = 0;
-    int m_stepsToLoad = 1;
     std::string m_pendingGifts;
 };
 

@@ -12,6 +12,7 @@
 #include "map/mapText.h"
 #include "system/cDialog.h"
 #include "system/cPageMarker.h"
+#include "system/cResourceLoader.h"
 #include "system/cSlidePage.h"
 #include "system/gfxFont.h"
 #include "system/guiManager.h"
@@ -206,6 +207,15 @@ protected:
         cApp::s_backPressed = true;
         return screen.update(0.02f);
     }
+    // The preload to its end, a texture a step, as the shell runs it.
+    bool load()
+    {
+        screen.prepare();
+        for (int step = 0; step < 100; ++step)
+            if (screen.loadStep())
+                return true;
+        return false;
+    }
     Vector2 missionPoint(int mission)
     {
         auto* button = static_cast<cMissionButton*>(screen.getMissionSelector()->getButtons()->at(size_t(mission)));
@@ -219,8 +229,7 @@ TEST_F(Selection, FromAWorldIconToAMissionThatStarts)
     start();
     m_state->setInt("last_selected_page", 0);
     cApp::s_selectionPage = 1;
-    screen.prepare();
-    ASSERT_TRUE(screen.loadStep());
+    ASSERT_TRUE(load());
     ASSERT_EQ(screen.getScreen(), cSelectionManager::SCREEN_WORLDS);
     frame();
     // The middle icon of the first page: world index 1.
@@ -244,6 +253,38 @@ TEST_F(Selection, FromAWorldIconToAMissionThatStarts)
     screen.unload();
 }
 
+TEST_F(Selection, PreloadsItsLayoutsTexturesOneAStepBeforeItIsBuilt)
+{
+    start();
+    cApp::s_selectionPage = 1;
+    screen.prepare();
+    const cResourceLoader* loader = screen.getLoader();
+    ASSERT_NE(loader, nullptr);
+    const int total = loader->getTotal();
+    // The background, buttons, page dots, locks and mission icons at least.
+    ASSERT_GE(total, 5);
+    for (int step = 1; step < total; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_FALSE(screen.loadStep());
+        EXPECT_EQ(loader->getLoaded().size(), size_t(step));
+        EXPECT_EQ(screen.getWidgets(), nullptr);
+        EXPECT_EQ(screen.getScreen(), cSelectionManager::SCREEN_NONE);
+    }
+    EXPECT_TRUE(screen.loadStep());
+    EXPECT_TRUE(loader->getPending().empty());
+    ASSERT_EQ(loader->getLoaded().size(), size_t(total));
+    EXPECT_EQ(screen.getScreen(), cSelectionManager::SCREEN_WORLDS);
+    std::vector<std::string> loaded(loader->getLoaded().begin(), loader->getLoaded().end());
+    for (const std::string& name : loaded)
+        EXPECT_NE(services.resources->findResource(name), nullptr) << name;
+
+    // Leaving the map gives every texture back.
+    screen.unload();
+    EXPECT_EQ(screen.getLoader(), nullptr);
+    for (const std::string& name : loaded)
+        EXPECT_EQ(services.resources->findResource(name), nullptr) << name;
+}
+
 TEST_F(Selection, ASavedMissionOfTheChosenMissionAsksToResume)
 {
     start();
@@ -257,8 +298,7 @@ TEST_F(Selection, ASavedMissionOfTheChosenMissionAsksToResume)
                                 ++removed;
                             }});
     cApp::s_selectionPage = 2;
-    screen.prepare();
-    screen.loadStep();
+    ASSERT_TRUE(load());
     ASSERT_EQ(screen.getScreen(), cSelectionManager::SCREEN_MISSIONS);
     EXPECT_EQ(screen.getMissionSelector()->getMarkedMission(), 1);
     frame();
@@ -291,8 +331,7 @@ TEST_F(Selection, ShopAndGreetingButtons)
 {
     start();
     cApp::s_selectionPage = 3; // the survival screen is not run here
-    screen.prepare();
-    screen.loadStep();
+    ASSERT_TRUE(load());
     EXPECT_EQ(screen.getScreen(), cSelectionManager::SCREEN_WORLDS);
     frame();
     EXPECT_EQ(tapAt(400, 560), 0); // widget 4: the greeting, modal

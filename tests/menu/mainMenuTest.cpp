@@ -9,6 +9,7 @@
 #include "menu/cCredits.h"
 #include "menu/cProfiles.h"
 #include "system/cMessageBox.h"
+#include "system/cResourceLoader.h"
 #include "system/guiCheckBox.h"
 #include "system/guiEditBox.h"
 #include "system/guiList.h"
@@ -83,6 +84,44 @@ TEST_F(MenuScreen, EveryButtonLeadsToItsTargetAndBack)
     for (int i = 0; i < 80 && cApp::s_mode == APP_MODE_MAIN_MENU; ++i)
         frame();
     EXPECT_TRUE(cApp::s_mode == APP_MODE_COMICS || cApp::s_mode == APP_MODE_SELECTION) << cApp::s_mode;
+}
+
+TEST_F(MenuScreen, PreloadsItsLayoutsTexturesBeforeItIsBuilt)
+{
+    startMenu();
+    const int level = s_performanceLevel;
+    struct sCase {
+        const char* what;
+        int level;
+        bool onePerStep;
+    };
+    for (const sCase& c : {sCase{"a slow machine: a texture a frame", PERFOMANCE_LOW, true},
+                           sCase{"a fast machine: all in one frame", PERFOMANCE_NORMAL, false}}) {
+        SCOPED_TRACE(c.what);
+        cMainMenu second;
+        s_performanceLevel = c.level;
+        second.prepare();
+        const cResourceLoader* loader = second.getLoader();
+        ASSERT_NE(loader, nullptr);
+        const int total = loader->getTotal();
+        // The paper, the logos, the buttons, the dialog frames at least.
+        ASSERT_GE(total, 5);
+        const int steps = c.onePerStep ? total : 1;
+        for (int step = 1; step < steps; ++step) {
+            EXPECT_FALSE(second.loadStep());
+            EXPECT_EQ(loader->getLoaded().size(), size_t(step));
+            EXPECT_FALSE(second.isLoaded());
+        }
+        EXPECT_TRUE(second.loadStep());
+        EXPECT_EQ(loader->getLoaded().size(), size_t(total));
+        EXPECT_TRUE(second.isLoaded());
+        for (const std::string& name : loader->getLoaded())
+            EXPECT_NE(services->resources->findResource(name), nullptr) << name;
+        second.unload();
+        EXPECT_EQ(second.getLoader(), nullptr);
+        EXPECT_FALSE(second.isLoaded());
+    }
+    s_performanceLevel = level;
 }
 
 TEST_F(MenuScreen, WithoutAPlayerOnlyTheCreationDialogAnswers)
