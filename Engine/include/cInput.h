@@ -90,7 +90,11 @@ public:
     // Pointer 0 is the mouse while its left button is down: the cursor in
     // logical pixels (client pixels divided by the graphics scale, truncated).
     bool getTouchPosition(int pointer, Vector2* out) const;
-    void clearTouch() { m_touchDown = false; }
+    void clearTouch()
+    {
+        m_touchDown = false;
+        m_touchReleasePending = false;
+    }
     void reservedA(int, int, int) {}
     void reservedB(int, int, int) {}
 
@@ -128,6 +132,7 @@ private:
     bool m_mouseExclusive = false;
     bool m_joystickExclusive = false;
     bool m_touchDown = false;
+    bool m_touchReleasePending = false;
     void* m_cursor = nullptr;
     void* m_startCursor = nullptr;
     bool m_emulateClick = false;

@@ -333,6 +333,30 @@ TEST_F(DataCheck, NotificationItemsMatchTheAchievementList)
     }
 }
 
+// A sprite shows the part of a whole texture its "rect" names, and nothing
+// without one (an atlas frame brings its own). Only the splash and the cursor
+// read whole textures their own way.
+TEST_F(DataCheck, WholeTexturesShownAsSpritesNameTheirRectangle)
+{
+    std::function<void(const std::string&, Engine::iXML*, const std::string&)> visit =
+        [&](const std::string& file, Engine::iXML* node, const std::string& where) {
+            const std::string texture = Engine::toUtf8(node->getAttribute("texture"));
+            if (!texture.empty() && node->getAttribute("font").empty() && node->getAttribute("rect").empty() &&
+                !m_manager->isSubTexture(Engine::toLowerAscii(texture)))
+                ADD_FAILURE() << file << ": " << where << " shows the whole texture \"" << texture
+                              << "\" without a rect: nothing would be drawn";
+            for (int i = 0; i < node->getChildCount(); ++i) {
+                Engine::iXML* child = nullptr;
+                std::string tag;
+                if (node->getChildAt(i, child, &tag) && child)
+                    visit(file, child, where + "/" + tag);
+            }
+        };
+    for (const std::string& file : dataFiles(".xml"))
+        if (file != "splash/splash.xml" && file != "sys/constants.xml")
+            visit(file, m_manager->getXML(file), "");
+}
+
 // The first thing the game shows: the splash pictures, made from our SVG,
 // load through the resource manager as whole textures.
 TEST_F(DataCheck, SplashPicturesLoadAsTextures)

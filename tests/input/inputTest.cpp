@@ -254,6 +254,41 @@ TEST_F(Input, TouchPositionFollowsTheGraphicsScale)
     EXPECT_FALSE(input->isTouchDown());
 }
 
+// Screens poll the touch once a frame, so a click pressed and released between
+// two frames is seen down for exactly one frame.
+TEST_F(Input, AQuickClickIsDownForOneFrame)
+{
+    devices->mouse = {{0, true}, {0, false}};
+    input->update();
+    EXPECT_TRUE(input->isTouchDown());
+    EXPECT_TRUE(input->getTouchPosition(0, nullptr));
+    input->update();
+    EXPECT_FALSE(input->isTouchDown());
+
+    // Released, pressed again and released: one more frame down, then up.
+    devices->mouse = {{0, true}};
+    input->update();
+    devices->mouse = {{0, false}, {0, true}, {0, false}};
+    input->update();
+    EXPECT_TRUE(input->isTouchDown());
+    input->update();
+    EXPECT_FALSE(input->isTouchDown());
+
+    // A press after the quick click in the same frame stays down.
+    devices->mouse = {{0, true}, {0, false}, {0, true}};
+    input->update();
+    input->update();
+    EXPECT_TRUE(input->isTouchDown());
+    devices->mouse = {{0, false}};
+    input->update();
+    EXPECT_FALSE(input->isTouchDown());
+
+    // A right button within the click still ends the touch at once.
+    devices->mouse = {{0, true}, {1, true}, {0, false}};
+    input->update();
+    EXPECT_FALSE(input->isTouchDown());
+}
+
 TEST_F(Input, WheelResetComesBeforeTheFramesOwnWheel)
 {
     input->addMouseAxisHandler(&mouseAxis, nullptr);

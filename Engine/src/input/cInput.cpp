@@ -181,14 +181,32 @@ void cInput::update()
             m_devices->acquire();
         }
 
+        // A click that was pressed and released within the last update was
+        // shown as a touch for that one frame; it ends now.
+        if (m_touchReleasePending) {
+            m_touchReleasePending = false;
+            m_touchDown = false;
+        }
         count = events.size();
         r = m_devices->readMouseButtons(events.data(), count);
         if (r == platform::ReadResult::Ok) {
+            bool pressedNow = false;
             for (size_t i = 0; i < count; ++i) {
                 if (events[i].button < 0 || events[i].button > 7)
                     continue;
                 const int code = (events[i].pressed ? kMousePressed : kMouseReleased) + events[i].button;
-                m_touchDown = code == kMousePressed;
+                if (code == kMousePressed) {
+                    m_touchDown = true;
+                    pressedNow = true;
+                    m_touchReleasePending = false;
+                } else if (code == kMouseReleased && pressedNow && m_touchDown) {
+                    // Screens poll the touch once a frame: a quick click must
+                    // be seen down for one frame or it is lost.
+                    m_touchReleasePending = true;
+                } else {
+                    m_touchDown = false;
+                    m_touchReleasePending = false;
+                }
                 gather(code, pending);
             }
         } else if (r == platform::ReadResult::NotAcquired) {
