@@ -68,7 +68,10 @@ Engine::cSound* cGameSoundManager::play(const std::string& name, bool loop)
 {
     const auto it = m_sounds.find(name);
     if (it == m_sounds.end()) {
-        Engine::log("(WW) Sound name '%s' not found.", name.c_str());
+        // Gameplay asks for its sounds every frame: a name the table lacks
+        // is worth one line, not sixty a second.
+        if (m_missingReported.insert(name).second)
+            Engine::log("(WW) Sound name '%s' not found.", name.c_str());
         return nullptr;
     }
     return it->second->play(loop);

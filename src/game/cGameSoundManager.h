@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "cGameSound.h"
@@ -27,7 +28,8 @@ public:
     cGameSoundManager(const cGameSoundManager&) = delete;
     cGameSoundManager& operator=(const cGameSoundManager&) = delete;
 
-    // The copy started (the caller may stop it early with kill), or null.
+    // The copy started (the caller may stop it early with kill), or null. A
+    // name the table lacks is logged on its first request only.
     Engine::cSound* play(const std::string& name, bool loop = false);
     void update(float dt);
     bool kill(Engine::cSound* sound);
@@ -37,6 +39,7 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<cGameSound>> m_sounds;
+    std::set<std::string> m_missingReported;
 };
 
 // The one manager, made and deleted by the application with the game's

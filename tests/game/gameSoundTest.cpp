@@ -151,6 +151,24 @@ TEST_F(GameSounds, CooldownCapRotationAndKill)
     EXPECT_EQ(manager->play("forgotten"), nullptr);
 }
 
+// Gameplay asks for its sounds frame after frame: a name the table lacks is
+// logged on its first request, not on every one, and each such name once.
+TEST_F(GameSounds, MissingNameIsLoggedOnceNotEveryFrame)
+{
+    manager = std::make_unique<cGameSoundManager>();
+    sWarnings warnings;
+    for (int frame = 0; frame < 120; ++frame) {
+        EXPECT_EQ(manager->play("nothing"), nullptr);
+        if (frame % 2)
+            EXPECT_EQ(manager->play("nowhere", true), nullptr);
+        manager->update(1.0f / 60.0f);
+    }
+    const std::vector<std::string> expected = {"(WW) Sound name 'nothing' not found.",
+                                               "(WW) Sound name 'nowhere' not found."};
+    EXPECT_EQ(warnings.lines, expected);
+    EXPECT_NE(manager->play("capped"), nullptr) << "known names still play";
+}
+
 // Every group of the shipped table loads its files through the real data
 // folder, and the names the game asks for exist.
 TEST(GameSoundTable, ShippedGroupsLoad)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <utility>
 
 namespace {
@@ -237,57 +238,81 @@ TEST_F(Mission, SecurityStrikeDestroysUnitsNearTheBaseAndEnds)
 // A plain defence: every wave start, towers are bought at the free places
 // closest to the roads while the money lasts. The shipped first mission
 // must be won that way.
+class cRoadsideDefence {
+public:
+    explicit cRoadsideDefence(cGame& game) : m_game(game)
+    {
+        cWorld& world = *game.getWorld();
+        // Free places by their distance to the nearest road sample.
+        for (int row = 0; row < world.getRows(); ++row)
+            for (int column = 0; column < world.getColumns(); ++column) {
+                if (!world.getMaskBit(column, row))
+                    continue;
+                const float cell = float(world.getCellSize());
+                Vector2 point =
+                    world.getGridOrigin() + Vector2((float(column) + 0.5f) * cell, (float(row) + 0.5f) * cell);
+                float nearest = 1.0e9f;
+                for (const auto& path : world.getPaths())
+                    for (float d = 0.0f;; d += 8.0f) {
+                        Vector2 at;
+                        if (!path->getPosition(d, at))
+                            break;
+                        nearest = std::min(nearest, (at - point).length());
+                    }
+                m_places.emplace_back(nearest, point);
+            }
+        std::sort(m_places.begin(), m_places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    bool hasPlaces() const { return !m_places.empty(); }
+
+    // Before each frame: at a wave start, buys what the money pays for.
+    void act(int wave)
+    {
+        if (wave == m_lastWave)
+            return;
+        m_lastWave = wave;
+        cWorld& world = *m_game.getWorld();
+        cTowersManager& towers = *m_game.getTowersManager();
+        while (m_next < m_places.size()) {
+            const Vector2 at = m_places[m_next].second;
+            bool crowded = false;
+            for (const auto& tower : towers.getBuiltTowers())
+                crowded = crowded || (tower->getPosition() - at).length() < 2.0f * float(world.getCellSize());
+            if (crowded || !towers.isPlaceFree(at, nullptr)) {
+                ++m_next;
+                continue;
+            }
+            const size_t before = towers.getBuiltTowers().size();
+            towers.startDrag(m_kind, cFloatedTower::DRAG_TOWER);
+            // The dragged tower stands off the pointer, where the player sees it.
+            const Vector2 pointer = at - towers.getDragged()->placeFor(Vector2(0.0f, 0.0f));
+            towers.build(true, pointer, 1.0f / 60.0f);
+            towers.build(false, pointer, 1.0f / 60.0f);
+            if (towers.getBuiltTowers().size() == before)
+                break; // too little money: wait for the next wave
+            ++m_next;
+            m_kind = (m_kind + 1) % 2;
+        }
+    }
+
+private:
+    cGame& m_game;
+    std::vector<std::pair<float, Vector2>> m_places;
+    size_t m_next = 0;
+    int m_kind = 0, m_lastWave = -1;
+};
+
 TEST_F(Mission, FirstMissionIsWonByTowersBoughtBesideTheRoad)
 {
     startUnpaused(0, 0);
     cWorld& world = *m_game->getWorld();
     cTowersManager& towers = *m_game->getTowersManager();
-    // Free places by their distance to the nearest road sample.
-    std::vector<std::pair<float, Vector2>> places;
-    for (int row = 0; row < world.getRows(); ++row)
-        for (int column = 0; column < world.getColumns(); ++column) {
-            if (!world.getMaskBit(column, row))
-                continue;
-            const float cell = float(world.getCellSize());
-            Vector2 point = world.getGridOrigin() + Vector2((float(column) + 0.5f) * cell, (float(row) + 0.5f) * cell);
-            float nearest = 1.0e9f;
-            for (const auto& path : world.getPaths())
-                for (float d = 0.0f;; d += 8.0f) {
-                    Vector2 at;
-                    if (!path->getPosition(d, at))
-                        break;
-                    nearest = std::min(nearest, (at - point).length());
-                }
-            places.emplace_back(nearest, point);
-        }
-    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    ASSERT_FALSE(places.empty());
-    size_t next = 0;
-    int kind = 0, lastWave = -1, frames = 0;
+    cRoadsideDefence defence(*m_game);
+    ASSERT_TRUE(defence.hasPlaces());
+    int frames = 0;
     while (m_game->getState() <= cGame::STATE_NEXT_WAVE && frames++ < 40000) {
-        if (m_state->m_wave != lastWave) {
-            lastWave = m_state->m_wave;
-            while (next < places.size()) {
-                const Vector2 at = places[next].second;
-                bool crowded = false;
-                for (const auto& tower : towers.getBuiltTowers())
-                    crowded = crowded || (tower->getPosition() - at).length() < 2.0f * float(world.getCellSize());
-                if (crowded || !towers.isPlaceFree(at, nullptr)) {
-                    ++next;
-                    continue;
-                }
-                const size_t before = towers.getBuiltTowers().size();
-                towers.startDrag(kind, cFloatedTower::DRAG_TOWER);
-                // The dragged tower stands off the pointer, where the player sees it.
-                const Vector2 pointer = at - towers.getDragged()->placeFor(Vector2(0.0f, 0.0f));
-                towers.build(true, pointer, 1.0f / 60.0f);
-                towers.build(false, pointer, 1.0f / 60.0f);
-                if (towers.getBuiltTowers().size() == before)
-                    break; // too little money: wait for the next wave
-                ++next;
-                kind = (kind + 1) % 2;
-            }
-        }
+        defence.act(m_state->m_wave);
         frame(0.25f);
     }
     EXPECT_EQ(m_game->getState(), cGame::STATE_COLLECTION_WON)
@@ -297,6 +322,62 @@ TEST_F(Mission, FirstMissionIsWonByTowersBoughtBesideTheRoad)
     EXPECT_GT(m_state->m_unitsDestroyed, 0);
     EXPECT_GT(towers.getTowersBuilt(), 0);
     EXPECT_GT(m_state->m_moneySpent, 0);
+}
+
+// What a played mission leaves behind, to compare two plays of it.
+struct sOutcome {
+    int state = -1, lives = 0, wave = 0, destroyed = 0, money = 0, spent = 0, towers = 0, rating = 0;
+    bool operator==(const sOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const sOutcome& o)
+{
+    return out << "state " << o.state << " lives " << o.lives << " wave " << o.wave << " destroyed " << o.destroyed
+               << " money " << o.money << " spent " << o.spent << " towers " << o.towers << " rating " << o.rating;
+}
+
+// Speed-up runs six steps of the frame time where normal speed runs one of
+// 1/60 s: with frames of 1/60 s both play the very same steps, so the same
+// defence ends the mission the same way, only in a sixth of the frames.
+TEST_F(Mission, SpeedUpGivesTheSameResultAsNormalSpeedInFewerFrames)
+{
+    auto play = [this](bool speedUp, int& frames) {
+        restartServices(); // the same seed and a fresh player for each play
+        startUnpaused(0, 0);
+        if (speedUp) {
+            key(kKey2, true);
+            frame();
+            key(kKey2, false);
+            EXPECT_TRUE(m_game->isSpeedUp());
+        }
+        cRoadsideDefence defence(*m_game);
+        frames = 0;
+        while (m_game->getState() <= cGame::STATE_NEXT_WAVE && frames++ < 200000) {
+            EXPECT_EQ(m_game->isSpeedUp(), speedUp) << "frame " << frames;
+            defence.act(m_state->m_wave);
+            // The simulation alone: drawing plays no part in the result.
+            m_input->update();
+            m_game->update(1.0f / 60.0f);
+        }
+        sOutcome out;
+        out.state = m_game->getState();
+        out.lives = m_state->m_lives;
+        out.wave = m_state->m_wave;
+        out.destroyed = m_state->m_unitsDestroyed;
+        out.money = m_state->getMoney();
+        out.spent = m_state->m_moneySpent;
+        out.towers = m_game->getTowersManager()->getTowersBuilt();
+        out.rating = m_game->getLastRating();
+        return out;
+    };
+    int normalFrames = 0, fastFrames = 0;
+    const sOutcome normal = play(false, normalFrames);
+    const sOutcome fast = play(true, fastFrames);
+    EXPECT_EQ(normal.state, cGame::STATE_COLLECTION_WON) << normal;
+    EXPECT_EQ(fast, normal);
+    // A sixth of the frames, give or take the frames of the wave starts.
+    EXPECT_LT(fastFrames, normalFrames / 5) << fastFrames << " against " << normalFrames;
+    EXPECT_GT(fastFrames, normalFrames / 7) << fastFrames << " against " << normalFrames;
 }
 
 TEST_F(Mission, QuitAfterALaterWaveStartedResumesThatWaveWithItsMoneyAndTowers)

@@ -1,0 +1,431 @@
+// The mission scene: a mission of the shipped data started through the real
+// mission screen, with 100 enemies on the field, 20 towers firing and the
+// particle effects on. Each benchmark iteration is one frame at 60 frames a
+// second; its update (the shell's: keys, then the screen's update) and its
+// render (the renderer's frame around the screen's draw; on OpenGL also the
+// read-back that waits for the software renderer, and the present) are timed
+// apart, in wall-clock milliseconds. Between frames, outside the timing, the
+// scene is held where it is measured: the field topped up to 100 enemies,
+// lives and money kept, towers below half health repaired.
+//
+// Two devices: the recording device (the game's own CPU work alone) and
+// OpenGL on Mesa's software renderer (run under xvfb-run; skipped without a
+// display). The goal is the whole frame within a quarter of the 16.7 ms
+// budget on the software renderer, and a peak resident size (VmHWM) under
+// 150 MB during the mission; the summary at the end prints both beside their
+// goals, with the process's CPU time per frame (on OpenGL that counts the
+// software renderer's threads; LP_NUM_THREADS=0 keeps it on one thread, the
+// steadiest figure on a busy machine). --benchmark_filter=recording or =gl
+// picks a device.
+#include "game/missionServices.h"
+
+#include "game/cBulletsManager.h"
+#include "game/cEnemyBase.h"
+#include "game/cEnemyManager.h"
+#include "game/cFloatedTower.h"
+#include "game/cPath.h"
+#include "game/cTowerBase.h"
+#include "game/cTowersManager.h"
+#include "system/cExplodingManager.h"
+#include "system/gfxParticleHost.h"
+#include "system/renderSettings.h"
+
+#include "cGraphics.h"
+#include "log.h"
+#include "platform/graphicsDisplay.h"
+#include "platform/recordingDevice.h"
+#include "platform/renderDevice.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int kEnemies = 100, kTowers = 20;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 180, kFrames = 600;
+// The map with room for 20 towers: the campaign maps have fewer places. It
+// is played as a mission of the campaign, with the campaign's tower tree.
+constexpr int kWorldNumber = 300;
+// The frame goal on the software renderer and the memory goal.
+constexpr double kFrameGoalMs = 16.7 / 4.0;
+constexpr double kPeakGoalMb = 150.0;
+
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The resident high-water mark of the process, in MB (0 when unknown).
+double peakResidentMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+}
+
+// The log of a running mission is not the benchmark's output: its lines are
+// counted, and the first warnings shown once at the end.
+struct sQuietLog {
+    Engine::LogSink previous;
+    int lines = 0;
+    std::vector<std::string> warnings;
+    sQuietLog()
+    {
+        previous = Engine::setLogSink([this](std::string_view, std::string_view line) {
+            ++lines;
+            if ((line.rfind("(WW)", 0) == 0 || line.rfind("(EE)", 0) == 0) && warnings.size() < 8)
+                warnings.emplace_back(line);
+        });
+    }
+    ~sQuietLog() { Engine::setLogSink(previous); }
+};
+
+void flushParticles()
+{
+    if (g_explodingManager)
+        g_explodingManager->flushKit();
+}
+
+class cWindowDisplay final : public platform::iDisplay {
+public:
+    explicit cWindowDisplay(SDL_Window* window) : m_window(window) {}
+    platform::ScreenRect getDesktop() override { return {0, 0, 1920, 1080}; }
+    platform::ScreenRect getWorkArea() override { return {0, 0, 1920, 1080}; }
+    void getFrame(int& l, int& t, int& r, int& b) override { l = t = r = b = 0; }
+    void setFullscreen(bool) override {}
+    void placeClient(const platform::ScreenRect& c) override { m_client = c; }
+    platform::ScreenRect getClientRect() override { return m_client; }
+    platform::ScreenRect getWindowRect() override { return m_client; }
+    void show() override {}
+    void* getNativeWindow() override { return m_window; }
+
+private:
+    SDL_Window* m_window;
+    platform::ScreenRect m_client;
+};
+
+// A hidden 800x600 OpenGL window for the whole run.
+struct sGLWindow {
+    SDL_Window* window = nullptr;
+    sGLWindow()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return;
+        platform::prepareGLAttributes();
+        window = SDL_CreateWindow("mission", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
+    ~sGLWindow()
+    {
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+// The mission started, towers built and enemies on the field.
+class cScene {
+public:
+    explicit cScene(const missiontest::cMissionServices::tGraphicsFactory& makeGraphics, bool gl)
+        : m_gl(gl), m_random(77)
+    {
+        m_services = std::make_unique<missiontest::cMissionServices>(makeGraphics, kWidth, kHeight);
+        gfxRenderer* renderer = gfxRenderer::getInstance();
+        renderer->setForeignFlush(&flushParticles);
+        sParticleSetup setup;
+        setup.device = renderer->getDevice();
+        setup.host = &m_particleHost;
+        setup.performanceLevel = s_performanceLevel;
+        setup.speedUpFactor = [] { return 1; };
+        m_effects = std::make_unique<cExplodingManager>(setup);
+        g_explodingManager = m_effects.get();
+        m_game = &m_services->build(cWorld::findWorldIndex(kWorldNumber), 0);
+        m_game->setPaused(false);
+        keepUp();
+        buildTowers();
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            keepUp();
+            frame();
+        }
+    }
+
+    ~cScene()
+    {
+        m_services->game.reset();
+        m_effects.reset();
+        g_explodingManager = nullptr;
+        m_services.reset();
+    }
+
+    bool ready() const
+    {
+        return m_game->getState() == cGame::STATE_PLAYING && !m_game->getConfirmation() && m_towers >= kTowers;
+    }
+    int towers() const { return m_towers; }
+
+    // One frame. On OpenGL the render's three stages are kept apart too:
+    // the game's drawing handed to the driver, the wait for the software
+    // renderer to finish it, and the present.
+    struct sFrameTimes {
+        double update = 0, render = 0, submit = 0, wait = 0, present = 0;
+        unsigned draws = 0;
+    };
+    sFrameTimes frame()
+    {
+        sFrameTimes times;
+        platform::iRenderDevice* device = m_services->graphics->getDevice();
+        const unsigned drawsBefore = device->getStats().drawCalls;
+        const double t0 = nowMs();
+        m_services->update(kFrame);
+        const double t1 = nowMs();
+        gfxRenderer* renderer = gfxRenderer::getInstance();
+        renderer->beginFrame();
+        m_game->draw();
+        renderer->endFrame();
+        const double t2 = nowMs();
+        double t3 = t2, t4 = t2;
+        if (m_gl) {
+            benchmark::DoNotOptimize(device->readPixels({0, 0, 1, 1}));
+            t3 = nowMs();
+            m_services->graphics->present();
+            t4 = nowMs();
+        }
+        times.update = t1 - t0;
+        times.render = t4 - t1;
+        times.submit = t2 - t1;
+        times.wait = t3 - t2;
+        times.present = t4 - t3;
+        times.draws = device->getStats().drawCalls - drawsBefore;
+        if (auto* recording = dynamic_cast<platform::cRecordingDevice*>(device))
+            recording->clearCalls();
+        return times;
+    }
+
+    // The scene as it is measured: the mission never runs out of lives or
+    // money, the field holds its enemies and the towers stand.
+    void keepUp()
+    {
+        cGameState* state = m_services->state.get();
+        state->m_lives = 1000;
+        state->setMoney(1000000);
+        state->setStars(1000000);
+        for (const auto& tower : m_game->getTowersManager()->getBuiltTowers())
+            if (tower->getHealthPercent() < 50)
+                tower->resurrect();
+        cEnemyManager* enemies = m_game->getEnemyManager();
+        const auto& paths = m_game->getWorld()->getPaths();
+        for (int n = enemies->getEnemyCount(); n < kEnemies && !paths.empty(); ++n) {
+            const cPath& path = *paths[size_t(m_spawned) % paths.size()];
+            // Kinds 0 to 8 in turn (9, the prize box, is not an enemy),
+            // anywhere on the first 90% of the road.
+            const int kind = m_spawned % 9;
+            const float at = std::uniform_real_distribution<float>(0.0f, 0.9f)(m_random) * float(path.getSampleCount());
+            enemies->spawn(kind, 0xFFFFFFFFu, path.getId(), at);
+            ++m_spawned;
+        }
+    }
+
+    std::map<std::string, double> census() const
+    {
+        return {{"enemies", double(m_game->getEnemyManager()->getEnemyCount())},
+                {"towers", double(m_game->getTowersManager()->getBuiltTowers().size())},
+                {"bullets", double(m_game->getBulletsManager()->getBulletCount())},
+                {"effects", double(m_effects->getManagedCount())},
+                {"particles", double(m_effects->getParticleTotal())}};
+    }
+
+private:
+    // Towers of the four kinds in turn, on the free places nearest the roads
+    // (as a player may, side by side), every other one upgraded once.
+    void buildTowers()
+    {
+        cWorld& world = *m_game->getWorld();
+        cTowersManager& towers = *m_game->getTowersManager();
+        const float cell = float(world.getCellSize());
+        std::vector<std::pair<float, Vector2>> places;
+        for (int row = 0; row < world.getRows(); ++row)
+            for (int column = 0; column < world.getColumns(); ++column) {
+                if (!world.getMaskBit(column, row))
+                    continue;
+                const Vector2 point =
+                    world.getGridOrigin() + Vector2((float(column) + 0.5f) * cell, (float(row) + 0.5f) * cell);
+                float nearest = 1.0e9f;
+                for (const auto& path : world.getPaths())
+                    for (const Vector2& sample : path->getSamples())
+                        nearest = std::min(nearest, (sample - point).length());
+                places.emplace_back(nearest, point);
+            }
+        std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [distance, at] : places) {
+            if (m_towers >= kTowers)
+                break;
+            if (!towers.isPlaceFree(at, nullptr))
+                continue;
+            const size_t before = towers.getBuiltTowers().size();
+            towers.startDrag(m_towers % 4, cFloatedTower::DRAG_TOWER);
+            if (!towers.getDragged())
+                break;
+            const Vector2 pointer = at - towers.getDragged()->placeFor(Vector2(0.0f, 0.0f));
+            towers.build(true, pointer, kFrame);
+            towers.build(false, pointer, kFrame);
+            if (towers.getBuiltTowers().size() == before)
+                continue;
+            if (m_towers % 2)
+                towers.upgrade(towers.getBuiltTowers().back().get(), true);
+            ++m_towers;
+        }
+        towers.cancelDrag();
+    }
+
+    bool m_gl;
+    std::mt19937 m_random;
+    std::unique_ptr<missiontest::cMissionServices> m_services;
+    gfxParticleHost m_particleHost;
+    std::unique_ptr<cExplodingManager> m_effects;
+    cGame* m_game = nullptr;
+    int m_towers = 0;
+    int m_spawned = 0;
+};
+
+struct sFigures {
+    double updateMs = 0, renderMs = 0, frameMs = 0, cpuMs = 0, submitMs = 0, waitMs = 0, presentMs = 0, draws = 0,
+           peakMb = 0;
+    std::map<std::string, double> census;
+};
+std::map<std::string, sFigures> s_figures;
+
+void runScene(benchmark::State& state, const std::string& device, cScene& scene)
+{
+    if (!scene.ready()) {
+        state.SkipWithError(("the scene did not start (" + std::to_string(scene.towers()) + " towers)").c_str());
+        return;
+    }
+    sFigures sum;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        scene.keepUp();
+        const double cpu = processCpuMs();
+        const cScene::sFrameTimes t = scene.frame();
+        sum.cpuMs += processCpuMs() - cpu;
+        sum.updateMs += t.update;
+        sum.renderMs += t.render;
+        sum.submitMs += t.submit;
+        sum.waitMs += t.wait;
+        sum.presentMs += t.present;
+        sum.draws += t.draws;
+        ++frames;
+        state.SetIterationTime((t.update + t.render) / 1e3);
+    }
+    const double n = double(std::max<int64_t>(frames, 1));
+    sFigures& f = s_figures[device];
+    f.updateMs = sum.updateMs / n;
+    f.renderMs = sum.renderMs / n;
+    f.frameMs = f.updateMs + f.renderMs;
+    f.cpuMs = sum.cpuMs / n;
+    f.submitMs = sum.submitMs / n;
+    f.waitMs = sum.waitMs / n;
+    f.presentMs = sum.presentMs / n;
+    f.draws = sum.draws / n;
+    f.peakMb = peakResidentMb();
+    f.census = scene.census();
+    state.counters["update_ms"] = f.updateMs;
+    state.counters["render_ms"] = f.renderMs;
+    state.counters["cpu_ms"] = f.cpuMs;
+    state.counters["draws"] = f.draws;
+    state.counters["peak_MB"] = f.peakMb;
+}
+
+void recordingScene(benchmark::State& state)
+{
+    cScene scene(&missiontest::makeRecordingGraphics, false);
+    runScene(state, "recording", scene);
+}
+
+void glScene(benchmark::State& state)
+{
+    sGLWindow window;
+    if (!window.window) {
+        state.SkipWithError("no OpenGL window (run under xvfb-run)");
+        return;
+    }
+    SDL_Window* handle = window.window;
+    {
+        cScene scene(
+            [handle] {
+                return std::make_unique<Engine::cGraphics>(std::make_unique<cWindowDisplay>(handle),
+                                                           &platform::createGLDevice);
+            },
+            true);
+        runScene(state, "gl", scene);
+    }
+}
+
+} // namespace
+
+// A fixed count of frames: the scene is built once per run, and every run
+// measures the same stretch of the mission.
+BENCHMARK(recordingScene)
+    ->Name("mission/recording")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kFrames);
+BENCHMARK(glScene)->Name("mission/gl")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    sQuietLog log;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nmission scene: %d enemies, %d towers, particles on; wall-clock ms per frame, process cpu ms per "
+                "frame\n",
+                kEnemies, kTowers);
+    std::printf("%-10s %8s %8s %8s %8s %8s %8s %8s %7s %8s\n", "device", "update", "render", "frame", "cpu", "submit",
+                "wait", "present", "draws", "peak MB");
+    for (const auto& [device, f] : s_figures)
+        std::printf("%-10s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %7.0f %8.1f\n", device.c_str(), f.updateMs,
+                    f.renderMs, f.frameMs, f.cpuMs, f.submitMs, f.waitMs, f.presentMs, f.draws, f.peakMb);
+    for (const auto& [device, f] : s_figures) {
+        std::printf("%-10s on the field at the end:", device.c_str());
+        for (const auto& [name, value] : f.census)
+            std::printf(" %s %.0f", name.c_str(), value);
+        std::printf("\n");
+    }
+    if (const auto gl = s_figures.find("gl"); gl != s_figures.end())
+        std::printf("goal, whole frame on the software renderer under %.2f ms: %s (%.3f ms)\n", kFrameGoalMs,
+                    gl->second.frameMs < kFrameGoalMs ? "met" : "NOT met", gl->second.frameMs);
+    double peak = 0;
+    for (const auto& [device, f] : s_figures)
+        peak = std::max(peak, f.peakMb);
+    std::printf("goal, peak resident size under %.0f MB: %s (%.1f MB)\n", kPeakGoalMb,
+                peak < kPeakGoalMb ? "met" : "NOT met", peak);
+    std::printf("log lines during the run: %d\n", log.lines);
+    for (const std::string& line : log.warnings)
+        std::printf("  %s\n", line.c_str());
+    return 0;
+}
