@@ -1,6 +1,7 @@
 #include "cPromoComics.h"
 
 #include "cMainMenu.h"
+#include "menuLinks.h"
 #include "menuText.h"
 
 #include "game/cGameState.h"
@@ -13,17 +14,6 @@
 
 #include "converters.h"
 #include "iXML.h"
-#include "platformHelpers.h"
-
-namespace {
-
-cPromoComics::tUrlOpener s_urlOpener = nullptr;
-
-bool openLink(const std::string& url) { return s_urlOpener ? s_urlOpener(url) : Engine::openUrl(url); }
-
-} // namespace
-
-void cPromoComics::setUrlOpener(tUrlOpener opener) { s_urlOpener = opener; }
 
 cPromoComics::cPromoComics()
 {
@@ -167,8 +157,7 @@ bool cPromoComics::update(float dt)
     }
     switch (clicked) {
     case BTN_OPEN_PAGE:
-        if (!m_link.empty())
-            openLink(m_link);
+        openMenuLink(m_link);
         show(false);
         return false;
     case BTN_NEXT_FRAME: nextFrame(); break;

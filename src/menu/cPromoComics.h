@@ -10,16 +10,13 @@ class guiImage;
 
 // The promo comics ("promocomics/promocomics.xml"): a sequence of comic
 // pictures, each with its own music, that advances by time or by the
-// next-frame button; the last frame offers a web page. Sounds pause while
-// it shows; hiding it plays the menu's music again.
+// next-frame button; the last frame offers a web page (see menuLinks.h).
+// Sounds pause while it shows; hiding it plays the menu's music again.
 //
 // Its update always answers false: the owner asks isVisible.
 class cPromoComics : public cDialog {
 public:
     enum : int { BTN_OPEN_PAGE = 1, BTN_NEXT_FRAME = 2, BTN_CLOSE = 3 };
-    // What opens the page (default Engine::openUrl).
-    using tUrlOpener = bool (*)(const std::string& url);
-    static void setUrlOpener(tUrlOpener opener);
 
     cPromoComics();
     ~cPromoComics() override;
