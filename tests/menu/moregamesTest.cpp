@@ -1,9 +1,11 @@
 // The more-games screen over the game's data: entries without a page left
 // out, paging by drag, a tap opening the tapped entry's page and the back
-// button closing; and the menu's links, which never open an empty address.
+// button closing; and the menu's links (more games, promo comics), which
+// never open an empty address.
 #include "menuFixture.h"
 
 #include "menu/cMoregames.h"
+#include "menu/cPromoComics.h"
 #include "menu/menuLinks.h"
 #include "system/cPageMarker.h"
 #include "system/cSlidePage.h"
@@ -174,6 +176,27 @@ TEST_F(MoreGames, LinksOpenOnlyWebAddressesAndNeverAnEmptyOne)
         EXPECT_FALSE(openMenuLink(url));
     }
     EXPECT_TRUE(log.has("(WW) openUrl: refused"));
+}
+
+TEST_F(MoreGames, ThePromoComicsPageButtonWithoutAPageOnlyCloses)
+{
+    startMenu();
+    cPromoComics comics;
+    comics.show(true);
+    EXPECT_TRUE(comics.getLink().empty()); // no page is defined for it
+    comics.update(10.0f);
+    comics.update(10.0f);
+    ASSERT_TRUE(comics.isLastFrameReached());
+    Vector2 at;
+    ASSERT_TRUE(findInside(comics.getButtons()->findById(cPromoComics::BTN_OPEN_PAGE), at));
+    press(int(at.x), int(at.y));
+    services->inputService->update();
+    comics.update(0.02f);
+    release();
+    services->inputService->update();
+    comics.update(0.02f);
+    EXPECT_FALSE(comics.isVisible());
+    EXPECT_TRUE(s_opened.empty());
 }
 
 TEST_F(MoreGames, BrokenLayoutsAreRefusedWithoutHarm)
