@@ -5,3 +5,12 @@ qm_test(test_game_mission
   LIBS game PNG::PNG JPEG::JPEG)
 target_compile_definitions(test_game_mission PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(test_game_mission gamedata)
+
+# Mission scenarios as data (scenarios/*.xml): one runner plays them all.
+qm_test(test_game_scenarios
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/scenarioTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
+target_compile_definitions(test_game_scenarios PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  QM_SCENARIO_DIR="${CMAKE_CURRENT_LIST_DIR}/scenarios")
+add_dependencies(test_game_scenarios gamedata)

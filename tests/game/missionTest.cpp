@@ -2,6 +2,7 @@
 // waves run out into a win or its lives into a loss, the rating and what a
 // win writes into the player's profile, and the way on to the next mission.
 #include "missionFixture.h"
+#include "missionPlay.h"
 
 #include "game/cEnemyBase.h"
 #include "game/cEnemyManager.h"
@@ -240,29 +241,7 @@ TEST_F(Mission, SecurityStrikeDestroysUnitsNearTheBaseAndEnds)
 // must be won that way.
 class cRoadsideDefence {
 public:
-    explicit cRoadsideDefence(cGame& game) : m_game(game)
-    {
-        cWorld& world = *game.getWorld();
-        // Free places by their distance to the nearest road sample.
-        for (int row = 0; row < world.getRows(); ++row)
-            for (int column = 0; column < world.getColumns(); ++column) {
-                if (!world.getMaskBit(column, row))
-                    continue;
-                const float cell = float(world.getCellSize());
-                Vector2 point =
-                    world.getGridOrigin() + Vector2((float(column) + 0.5f) * cell, (float(row) + 0.5f) * cell);
-                float nearest = 1.0e9f;
-                for (const auto& path : world.getPaths())
-                    for (float d = 0.0f;; d += 8.0f) {
-                        Vector2 at;
-                        if (!path->getPosition(d, at))
-                            break;
-                        nearest = std::min(nearest, (at - point).length());
-                    }
-                m_places.emplace_back(nearest, point);
-            }
-        std::sort(m_places.begin(), m_places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
+    explicit cRoadsideDefence(cGame& game) : m_game(game), m_places(missiontest::placesBesideTheRoad(game)) { }
 
     bool hasPlaces() const { return !m_places.empty(); }
 
@@ -275,7 +254,7 @@ public:
         cWorld& world = *m_game.getWorld();
         cTowersManager& towers = *m_game.getTowersManager();
         while (m_next < m_places.size()) {
-            const Vector2 at = m_places[m_next].second;
+            const Vector2 at = m_places[m_next];
             bool crowded = false;
             for (const auto& tower : towers.getBuiltTowers())
                 crowded = crowded || (tower->getPosition() - at).length() < 2.0f * float(world.getCellSize());
@@ -283,13 +262,7 @@ public:
                 ++m_next;
                 continue;
             }
-            const size_t before = towers.getBuiltTowers().size();
-            towers.startDrag(m_kind, cFloatedTower::DRAG_TOWER);
-            // The dragged tower stands off the pointer, where the player sees it.
-            const Vector2 pointer = at - towers.getDragged()->placeFor(Vector2(0.0f, 0.0f));
-            towers.build(true, pointer, 1.0f / 60.0f);
-            towers.build(false, pointer, 1.0f / 60.0f);
-            if (towers.getBuiltTowers().size() == before)
+            if (!missiontest::buildTowerAt(m_game, m_kind, at))
                 break; // too little money: wait for the next wave
             ++m_next;
             m_kind = (m_kind + 1) % 2;
@@ -298,7 +271,7 @@ public:
 
 private:
     cGame& m_game;
-    std::vector<std::pair<float, Vector2>> m_places;
+    std::vector<Vector2> m_places;
     size_t m_next = 0;
     int m_kind = 0, m_lastWave = -1;
 };
