@@ -17,6 +17,7 @@
 // software renderer's threads; LP_NUM_THREADS=0 keeps it on one thread, the
 // steadiest figure on a busy machine). --benchmark_filter=recording or =gl
 // picks a device.
+#include "game/missionPlay.h"
 #include "game/missionServices.h"
 
 #include "game/cBulletsManager.h"
@@ -261,36 +262,13 @@ private:
     // (as a player may, side by side), every other one upgraded once.
     void buildTowers()
     {
-        cWorld& world = *m_game->getWorld();
         cTowersManager& towers = *m_game->getTowersManager();
-        const float cell = float(world.getCellSize());
-        std::vector<std::pair<float, Vector2>> places;
-        for (int row = 0; row < world.getRows(); ++row)
-            for (int column = 0; column < world.getColumns(); ++column) {
-                if (!world.getMaskBit(column, row))
-                    continue;
-                const Vector2 point =
-                    world.getGridOrigin() + Vector2((float(column) + 0.5f) * cell, (float(row) + 0.5f) * cell);
-                float nearest = 1.0e9f;
-                for (const auto& path : world.getPaths())
-                    for (const Vector2& sample : path->getSamples())
-                        nearest = std::min(nearest, (sample - point).length());
-                places.emplace_back(nearest, point);
-            }
-        std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [distance, at] : places) {
+        for (const Vector2& at : missiontest::placesBesideTheRoad(*m_game)) {
             if (m_towers >= kTowers)
                 break;
             if (!towers.isPlaceFree(at, nullptr))
                 continue;
-            const size_t before = towers.getBuiltTowers().size();
-            towers.startDrag(m_towers % 4, cFloatedTower::DRAG_TOWER);
-            if (!towers.getDragged())
-                break;
-            const Vector2 pointer = at - towers.getDragged()->placeFor(Vector2(0.0f, 0.0f));
-            towers.build(true, pointer, kFrame);
-            towers.build(false, pointer, kFrame);
-            if (towers.getBuiltTowers().size() == before)
+            if (!missiontest::buildTowerAt(*m_game, m_towers % 4, at))
                 continue;
             if (m_towers % 2)
                 towers.upgrade(towers.getBuiltTowers().back().get(), true);

@@ -360,10 +360,7 @@ TEST_F(Mission, QuitAfterALaterWaveStartedResumesThatWaveWithItsMoneyAndTowers)
     const Vector2 place =
         m_game->getWorld()->getTowerPlaces().empty() ? Vector2() : m_game->getWorld()->getTowerPlaces().front();
     m_state->setMoney(5000);
-    towers.startDrag(0, cFloatedTower::DRAG_TOWER);
-    const Vector2 pointer = place - towers.getDragged()->placeFor(Vector2(0.0f, 0.0f));
-    towers.build(true, pointer, 1.0f / 60.0f);
-    towers.build(false, pointer, 1.0f / 60.0f);
+    ASSERT_TRUE(missiontest::buildTowerAt(*m_game, 0, place));
     const size_t built = towers.getBuiltTowers().size();
     EXPECT_FALSE(hasSavedGame()) << "nothing is saved at the first wave";
     for (int i = 0; i < 40000 && m_state->m_wave < 2 && m_game->getState() <= cGame::STATE_NEXT_WAVE; ++i) {
