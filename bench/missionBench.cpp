@@ -190,7 +190,7 @@ public:
     // the game's drawing handed to the driver, the wait for the software
     // renderer to finish it, and the present.
     struct sFrameTimes {
-        double update = 0, render = 0, submit = 0, wait = 0, present = 0;
+        double update = 0, render = 0, submit = 0, wait = 0, present = 0, updateCpu = 0, renderCpu = 0;
         unsigned draws = 0;
     };
     sFrameTimes frame()
@@ -198,9 +198,9 @@ public:
         sFrameTimes times;
         platform::iRenderDevice* device = m_services->graphics->getDevice();
         const unsigned drawsBefore = device->getStats().drawCalls;
-        const double t0 = nowMs();
+        const double c0 = processCpuMs(), t0 = nowMs();
         m_services->update(kFrame);
-        const double t1 = nowMs();
+        const double c1 = processCpuMs(), t1 = nowMs();
         gfxRenderer* renderer = gfxRenderer::getInstance();
         renderer->beginFrame();
         m_game->draw();
@@ -213,6 +213,8 @@ public:
             m_services->graphics->present();
             t4 = nowMs();
         }
+        times.updateCpu = c1 - c0;
+        times.renderCpu = processCpuMs() - c1;
         times.update = t1 - t0;
         times.render = t4 - t1;
         times.submit = t2 - t1;
@@ -288,8 +290,8 @@ private:
 };
 
 struct sFigures {
-    double updateMs = 0, renderMs = 0, frameMs = 0, cpuMs = 0, submitMs = 0, waitMs = 0, presentMs = 0, draws = 0,
-           peakMb = 0;
+    double updateMs = 0, renderMs = 0, frameMs = 0, updateCpuMs = 0, renderCpuMs = 0, submitMs = 0, waitMs = 0,
+           presentMs = 0, draws = 0, peakMb = 0;
     std::map<std::string, double> census;
 };
 std::map<std::string, sFigures> s_figures;
@@ -304,9 +306,9 @@ void runScene(benchmark::State& state, const std::string& device, cScene& scene)
     int64_t frames = 0;
     for (auto _ : state) {
         scene.keepUp();
-        const double cpu = processCpuMs();
         const cScene::sFrameTimes t = scene.frame();
-        sum.cpuMs += processCpuMs() - cpu;
+        sum.updateCpuMs += t.updateCpu;
+        sum.renderCpuMs += t.renderCpu;
         sum.updateMs += t.update;
         sum.renderMs += t.render;
         sum.submitMs += t.submit;
@@ -321,7 +323,8 @@ void runScene(benchmark::State& state, const std::string& device, cScene& scene)
     f.updateMs = sum.updateMs / n;
     f.renderMs = sum.renderMs / n;
     f.frameMs = f.updateMs + f.renderMs;
-    f.cpuMs = sum.cpuMs / n;
+    f.updateCpuMs = sum.updateCpuMs / n;
+    f.renderCpuMs = sum.renderCpuMs / n;
     f.submitMs = sum.submitMs / n;
     f.waitMs = sum.waitMs / n;
     f.presentMs = sum.presentMs / n;
@@ -330,7 +333,8 @@ void runScene(benchmark::State& state, const std::string& device, cScene& scene)
     f.census = scene.census();
     state.counters["update_ms"] = f.updateMs;
     state.counters["render_ms"] = f.renderMs;
-    state.counters["cpu_ms"] = f.cpuMs;
+    state.counters["update_cpu_ms"] = f.updateCpuMs;
+    state.counters["render_cpu_ms"] = f.renderCpuMs;
     state.counters["draws"] = f.draws;
     state.counters["peak_MB"] = f.peakMb;
 }
@@ -380,14 +384,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nmission scene: %d enemies, %d towers, particles on; wall-clock ms per frame, process cpu ms per "
-                "frame\n",
+    std::printf("\nmission scene: %d enemies, %d towers, particles on; ms per frame: wall clock, then the "
+                "process's cpu time, then the render's wall-clock stages\n",
                 kEnemies, kTowers);
-    std::printf("%-10s %8s %8s %8s %8s %8s %8s %8s %7s %8s\n", "device", "update", "render", "frame", "cpu", "submit",
-                "wait", "present", "draws", "peak MB");
+    std::printf("%-10s %8s %8s %8s | %8s %8s | %8s %8s %8s | %6s %8s\n", "device", "update", "render", "frame",
+                "upd cpu", "rnd cpu", "submit", "wait", "present", "draws", "peak MB");
     for (const auto& [device, f] : s_figures)
-        std::printf("%-10s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %7.0f %8.1f\n", device.c_str(), f.updateMs,
-                    f.renderMs, f.frameMs, f.cpuMs, f.submitMs, f.waitMs, f.presentMs, f.draws, f.peakMb);
+        std::printf("%-10s %8.3f %8.3f %8.3f | %8.3f %8.3f | %8.3f %8.3f %8.3f | %6.0f %8.1f\n", device.c_str(),
+                    f.updateMs, f.renderMs, f.frameMs, f.updateCpuMs, f.renderCpuMs, f.submitMs, f.waitMs,
+                    f.presentMs, f.draws, f.peakMb);
     for (const auto& [device, f] : s_figures) {
         std::printf("%-10s on the field at the end:", device.c_str());
         for (const auto& [name, value] : f.census)
