@@ -398,6 +398,8 @@ bool cGame::applyPauseButton()
 {
     auto* box = m_hud ? dynamic_cast<guiCheckBox*>(m_hud->findById(HUD_PAUSE)) : nullptr;
     const bool paused = box ? box->getState() : isPaused();
+    if (paused != isPaused())
+        Engine::log("(II) Mission %s.", paused ? "paused" : "unpaused");
     if (state())
         state()->setPaused(paused);
     if (m_hud) {
@@ -416,6 +418,8 @@ void cGame::setSpeedUp(bool on)
     const bool speedUp = on && (!box || box->getState());
     if (box)
         box->setState(speedUp);
+    if (speedUp != isSpeedUp())
+        Engine::log("(II) Mission speed-up %s.", speedUp ? "on" : "off");
     if (state())
         state()->m_speedUp = speedUp;
 }
@@ -504,6 +508,7 @@ bool cGame::startMissionAt(int mission)
     setSpeedUp(false);
     setPaused(true);
     m_towersBar->readHeroTowers();
+    Engine::log("(II) Mission %d of world %d started.", mission + 1, m_world->getWorldNumberValue());
     if (!resumeSavedMission())
         startWave(0);
     return true;
@@ -532,6 +537,7 @@ bool cGame::startWave(int wave)
     if (!m_waveBanner)
         m_waveBanner = std::make_unique<cWaveInfoEffect>();
     m_waveBanner->show(wave + 1);
+    Engine::log("(II) Wave %d of %d started.", wave + 1, count);
     if (!s->m_resumingSavedGame && wave != 0)
         saveMission();
     s->m_resumingSavedGame = false;
@@ -608,7 +614,11 @@ void cGame::endMission(int type)
 
 void cGame::updateCollection(float)
 {
-    // Nothing to collect without hero towers: the result follows at once.
+    // Nothing to collect without hero towers: the collection ends as its
+    // done button would end it (the battle is over, so its save goes and
+    // the button with it), and the result follows at once.
+    deleteSavedGame();
+    m_towersBar->setCollectionMode(false);
     showResult();
 }
 
@@ -619,8 +629,10 @@ void cGame::showResult()
         m_towersBar->readHeroTowers();
         state()->save();
         m_victory->show(true);
+        Engine::log("(II) Mission won: the victory dialog is shown.");
     } else {
         m_defeat->show(true);
+        Engine::log("(II) Mission lost: the defeat dialog is shown.");
     }
     endPlayEvent(m_endType == kEndWon ? "win" : "game_over");
     cApp::backupProfile(false);
@@ -1207,7 +1219,8 @@ void cGame::saveMission()
     save.godHandTime = m_godHandTime;
     cStatistic::fillSave(save);
     fillSavedHeroSlots(save, 0);
-    writeSavedGame(save);
+    if (writeSavedGame(save))
+        Engine::log("(II) Mission saved at wave %d.", save.wave + 1);
 }
 
 bool cGame::resumeSavedMission()
@@ -1233,6 +1246,7 @@ bool cGame::resumeSavedMission()
     m_towersBar->readHeroTowers();
     if (m_panel)
         m_panel->refresh();
+    Engine::log("(II) Saved mission resumed at wave %d.", save.wave + 1);
     // Written again at once: an older file becomes the current layout.
     saveMission();
     return true;

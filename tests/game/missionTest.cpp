@@ -423,4 +423,22 @@ TEST_F(Mission, WinShowsTheVictoryDialogWithTheTotals)
     EXPECT_EQ(result.moneyLeft, m_state->getMoney());
 }
 
+// The battle saved at its last wave start is over once it is won: the map
+// must not offer it again, nor may the collection's done button linger.
+TEST_F(Mission, WinLeavesNoSavedBattleToResume)
+{
+    startUnpaused(0, 0);
+    for (int i = 0; i < 40000 && m_state->m_wave < 1; ++i) {
+        for (cEnemyBase* unit : m_game->getEnemyManager()->getEnemies())
+            unit->hit(1.0e7f, HIT_FIRE);
+        frame(0.25f);
+    }
+    ASSERT_TRUE(hasSavedGame());
+    playDefended();
+    frame();
+    ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
+    EXPECT_FALSE(hasSavedGame());
+    EXPECT_FALSE(m_state->m_heroCollection);
+}
+
 } // namespace
