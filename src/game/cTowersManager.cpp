@@ -338,6 +338,7 @@ void cTowersManager::place(int dragKind, const Vector2& point)
             }
             m_panel->select(nullptr);
             countBuilt(*tower);
+            Engine::log("(II) Tower of kind %d built.", tower->getKind());
             m_built.push_back(std::move(tower));
             playSound("build_tower");
         } else {
@@ -500,6 +501,7 @@ void cTowersManager::upgrade(cTowerBase* tower, bool firstBranch)
     if (level < cTowerBase::kMaxLevel) {
         const bool wasFinal = isFinalTower(tower);
         tower->setLevel(level + 1);
+        Engine::log("(II) Tower of kind %d upgraded to level %d.", tower->getKind(), level + 1);
         if (m_panel->getTower() == tower)
             m_panel->select(tower->canUpgrade() ? tower : nullptr);
         if (!wasFinal && isFinalTower(tower)) {
@@ -525,6 +527,7 @@ void cTowersManager::upgrade(cTowerBase* tower, bool firstBranch)
     std::unique_ptr<cTowerBase> old = std::move(m_built[size_t(index)]);
     m_built[size_t(index)] = std::move(created);
     deleteTower(std::move(old));
+    Engine::log("(II) Tower of kind %d upgraded to branch %d.", shown->getKind(), digit + 1);
     if (shown->canUpgrade())
         m_panel->select(shown);
     playSound("upgrade_tower");

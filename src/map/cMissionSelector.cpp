@@ -242,6 +242,7 @@ int cMissionSelector::update(float dt)
         } else if (c > 0) {
             cGameState* state = cGameState::getInstance();
             const int mission = c - 1;
+            Engine::log("(II) Map: mission %d of world %d chosen.", c, cWorld::getWorldNumber(m_worldIndex));
             if (state) {
                 state->m_world = m_worldIndex;
                 state->m_mission = mission;
@@ -291,6 +292,7 @@ void cMissionSelector::askResume()
     m_resume->setLeftCallback(&cMissionSelector::onResumeAccepted, this);
     m_resume->setRightCallback(&cMissionSelector::onResumeDeclined, this);
     m_resume->show(true);
+    Engine::log("(II) Map: the saved battle is offered.");
 }
 
 void cMissionSelector::onResumeAccepted(void* selector)

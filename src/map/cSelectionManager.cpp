@@ -4,6 +4,7 @@
 #include "cWorldSelector.h"
 
 #include "game/cGameState.h"
+#include "game/cWorld.h"
 #include "game/savedGame.h"
 #include "system/cApp.h"
 #include "system/cDialog.h"
@@ -149,10 +150,14 @@ void cSelectionManager::switchScreen(int screen)
     cGameState* state = cGameState::getInstance();
     if (state)
         state->setSurvivalMode(false);
-    if (screen == SCREEN_WORLDS && m_worlds)
+    if (screen == SCREEN_WORLDS && m_worlds) {
         m_worlds->build();
-    else if (screen == SCREEN_MISSIONS && m_missions)
-        m_missions->build(m_worlds ? m_worlds->getSelectedWorld() : (state ? state->m_world : 0));
+        Engine::log("(II) Map: the worlds are shown.");
+    } else if (screen == SCREEN_MISSIONS && m_missions) {
+        const int world = m_worlds ? m_worlds->getSelectedWorld() : (state ? state->m_world : 0);
+        m_missions->build(world);
+        Engine::log("(II) Map: the missions of world %d are shown.", cWorld::getWorldNumber(world));
+    }
 }
 
 int cSelectionManager::update(float dt)

@@ -712,8 +712,10 @@ void cApp::askExit()
     if (s.modalDialog)
         return;
     s.modalDialog = s.dialogFactory();
-    if (s.modalDialog)
+    if (s.modalDialog) {
         s.modalDialog->show(true);
+        Engine::log("(II) Exit question shown.");
+    }
 }
 
 bool cApp::shutdown()

@@ -1,0 +1,560 @@
+#!/usr/bin/env python3
+"""The game played from its first start, as a player would, through real X
+input on a private Xvfb server:
+
+  1. a fresh user folder: the splash, the main menu, the default player and
+     its files on disk; a setting changed in the options; Exit confirmed;
+  2. Play: the comics of the first play, the map, world 1, mission 1 started
+     paused, unpaused, towers dragged from the bar, one upgraded, speed-up,
+     the mission won, the victory dialog, back on the map with the mission's
+     stars shown and stored; mission 2 until its second wave has started
+     (and was saved), then the window closed and the exit confirmed;
+  3. a restart on the same folder: the mission selector offers the saved
+     battle, which resumes at wave 2; SIGTERM ends the game cleanly. The
+     player and the settings are still what they were.
+
+Every wait is for something the game shows (its log, files on disk, pixels)
+with a generous upper bound; a step that does not arrive fails with its
+name, a screenshot and the game's log kept in the work folder.
+
+Usage: playthrough.py <quillmarch executable> [--keep]
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xdisplay  # noqa: E402
+
+WIDTH, HEIGHT = 1024, 768  # larger than the window: input must be window-relative
+TITLE = "Quill March"
+WINDOW_CLASS = "quillmarch"
+
+# Where things are, in window coordinates of the 800x600 layouts
+# (data/mainmenu/mainmenu.xml, data/missionselector/selectionmanager.xml,
+# data/game/*.xml; dialogs are centred).
+MENU_PLAY = (400, 250)
+MENU_OPTIONS = (400, 436)
+MENU_EXIT = (400, 560)
+DIALOG_LEFT = (308, 382)       # 416x256 dialogs: Quit / Yes
+OPTIONS_MUSIC_KNOB = (580, 196)  # the music slider at 100 %
+OPTIONS_MUSIC_ZERO = (300, 196)
+OPTIONS_CLOSE = (500, 424)
+WORLD_1 = (170, 300)           # first medallion of the first page
+MISSION_1 = (220, 217)
+MISSION_2 = (340, 217)
+HUD_PAUSE = (706, 34)
+HUD_SPEED = (766, 34)
+VICTORY_MISSIONS = (500, 427)
+BAR = {0: (280, 556), 1: (360, 556), 2: (440, 556), 3: (520, 556)}  # towers bar slots by kind
+# A dragged tower stands 40 pixels above the pointer (data/game/towers.xml).
+DRAG_LIFT = 40
+UPGRADE_ABOVE = 72             # the single upgrade button above its tower
+# Tower places of world 1's first two missions on screen.
+PLACES_M1 = {"bend": (430, 203), "road": (494, 203), "top": (558, 75), "left": (367, 139),
+             "right": (686, 267), "corner": (686, 75), "gate": (367, 75)}
+
+SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: UndefinedBehavior")
+
+XOR_KEY = bytes([0x5A, 0xC3, 0x1E, 0x97])
+
+
+class StepFailed(Exception):
+    pass
+
+
+def descramble(data):
+    """Profiles and settings are written scrambled ("SECF" and a 4-byte XOR)."""
+    if data[:4] != b"SECF":
+        return data
+    body = data[4:]
+    return bytes(b ^ XOR_KEY[i & 3] for i, b in enumerate(body))
+
+
+def scramble(data):
+    return b"SECF" + bytes(b ^ XOR_KEY[i & 3] for i, b in enumerate(data))
+
+
+def read_text(path):
+    with open(path, "rb") as f:
+        data = descramble(f.read())
+    if data[:2] in (b"\xff\xfe", b"\xfe\xff"):
+        return data.decode("utf-16")
+    return data.decode("utf-8")
+
+
+def profile_values(path):
+    """name -> value text of a player's property file."""
+    return dict(re.findall(r'<p n="([^"]+)" v="([^"]*)"', read_text(path)))
+
+
+class Session:
+    def __init__(self, exe, work):
+        self.exe = exe
+        self.work = work
+        self.home = os.path.join(work, "home")
+        self.user = os.path.join(self.home, "share", "QuillMarch")
+        self.runtime = os.path.join(work, "runtime")
+        os.makedirs(self.home, exist_ok=True)
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+        # Helpers (Xvfb, xdotool) run without the game's sanitizer and
+        # driver preloads; the game gets them as the test run set them.
+        self.tool_env = {k: v for k, v in os.environ.items()
+                         if k not in ("LD_PRELOAD", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")}
+        self.xvfb, self.display = xdisplay.start_xvfb(WIDTH, HEIGHT, os.path.join(work, "xvfb.log"),
+                                                      self.tool_env)
+        self.tool_env["DISPLAY"] = self.display
+        self.x = xdisplay.Display(self.display)
+        self.game = None
+        self.launch = 0
+        self.log_path = None
+        self.window = None
+        self.step = "start"
+
+    # ---------------------------------------------------------------- process
+
+    def game_env(self):
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": self.display,
+            "HOME": self.home,
+            "XDG_DATA_HOME": os.path.join(self.home, "share"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+            "XDG_RUNTIME_DIR": self.runtime,
+            "SDL_VIDEODRIVER": "x11",
+            "LANG": "C.UTF-8",
+        })
+        env.pop("LC_ALL", None)
+        env.pop("LC_MESSAGES", None)
+        env.setdefault("ALSOFT_DRIVERS", "null")
+        return env
+
+    def start_game(self):
+        self.launch += 1
+        self.log_path = os.path.join(self.work, "game-%d.log" % self.launch)
+        self.log_file = open(self.log_path, "wb")
+        self.game = subprocess.Popen([self.exe], cwd=self.work, env=self.game_env(),
+                                     stdout=self.log_file, stderr=subprocess.STDOUT)
+        self.window = None
+
+    def log_text(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def mark(self):
+        """A position in the log: waits after an action look only past it."""
+        return len(self.log_text())
+
+    def wait_exit(self, what, timeout=120):
+        self.step = what
+        try:
+            code = self.game.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise StepFailed("the game did not exit within %d s" % timeout)
+        self.log_file.close()
+        text = self.log_text()
+        report = SANITIZER_REPORT.search(text)
+        if report:
+            raise StepFailed("a sanitizer report at exit: %s" % text[report.start():report.start() + 200])
+        if code != 0:
+            raise StepFailed("the game exited with status %d" % code)
+        self.game = None
+
+    def kill_game(self):
+        if self.game and self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        self.game = None
+
+    # ---------------------------------------------------------------- waiting
+
+    def wait_log(self, what, pattern, since=0, timeout=120):
+        """Waits for a log line matching `pattern` after position `since`."""
+        self.step = what
+        regex = re.compile(pattern, re.M)
+        deadline = time.monotonic() + timeout
+        while True:
+            found = regex.search(self.log_text(), since)
+            if found:
+                return found
+            if self.game.poll() is not None:
+                raise StepFailed("the game ended (status %s) while waiting" % self.game.returncode)
+            if time.monotonic() > deadline:
+                raise StepFailed("no log line /%s/ within %d s" % (pattern, timeout))
+            time.sleep(0.2)
+
+    def seen(self, pattern, since=0):
+        return re.search(pattern, self.log_text()[since:], re.M)
+
+    def wait_mode(self, what, mode, since=0, timeout=180):
+        """A screen mode entered and its resources loaded."""
+        start = self.wait_log(what, r"^ --- Precaching resources for mode: %d$" % mode, since, timeout)
+        self.wait_log(what, r"^ --- Requested resources has been loaded\.$", start.end(), timeout)
+        return self.mark()
+
+    def wait_file(self, what, path, timeout=60):
+        self.step = what
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(path):
+            if time.monotonic() > deadline:
+                raise StepFailed("%s was not written within %d s" % (path, timeout))
+            time.sleep(0.2)
+
+    # ---------------------------------------------------------------- input
+
+    def xdo(self, *args):
+        result = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.tool_env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        if result.returncode != 0:
+            raise StepFailed("xdotool %s: %s" % (" ".join(map(str, args)), result.stderr.decode().strip()))
+        return result.stdout.decode()
+
+    def find_window(self, timeout=120):
+        self.step = "the game's window"
+        deadline = time.monotonic() + timeout
+        ids = []
+        while not ids:
+            if self.game.poll() is not None:
+                raise StepFailed("the game ended (status %s) before its window showed" % self.game.returncode)
+            if time.monotonic() > deadline:
+                raise StepFailed("no window of class %s within %d s" % (WINDOW_CLASS, timeout))
+            # By class: a name search converts the UTF-8 title through the
+            # locale and finds nothing under the C locale.
+            result = subprocess.run(["xdotool", "search", "--classname", "^%s$" % WINDOW_CLASS], env=self.tool_env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=30)
+            ids = [int(word) for word in result.stdout.split()]
+            if not ids:
+                time.sleep(0.5)
+        self.window = ids[-1]
+        if self.xdo("getwindowname", self.window).strip() != TITLE:
+            raise StepFailed("the game's window is not titled %s" % TITLE)
+        geometry = self.xdo("getwindowgeometry", self.window)
+        size = re.search(r"Geometry: (\d+)x(\d+)", geometry)
+        self.size = (int(size.group(1)), int(size.group(2))) if size else (800, 600)
+        if self.size != (800, 600):
+            raise StepFailed("the window is %dx%d, the layouts are 800x600" % self.size)
+
+    def click(self, at):
+        # Held for a few frames: the game reads the pointer once a frame.
+        self.xdo("mousemove", "--window", self.window, at[0], at[1], "sleep", "0.1",
+                 "mousedown", "1", "sleep", "0.3", "mouseup", "1")
+
+    def drag(self, start, end):
+        self.xdo("mousemove", "--window", self.window, start[0], start[1], "sleep", "0.1",
+                 "mousedown", "1", "sleep", "0.3")
+        steps = 6
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            self.xdo("mousemove", "--window", self.window, x, y, "sleep", "0.08")
+        self.xdo("sleep", "0.3", "mouseup", "1")
+
+    def click_until(self, what, at, pattern, timeout=20, tries=5, since=None):
+        """Clicks until the game logs `pattern`: a click that fell between
+        two screens (during a fade) is given again."""
+        start = self.mark() if since is None else since
+        for attempt in range(tries):
+            self.step = what
+            self.click(at)
+            try:
+                return self.wait_log(what, pattern, start, timeout)
+            except StepFailed:
+                if attempt + 1 == tries or self.game.poll() is not None:
+                    raise
+
+    def screenshot(self, name):
+        if not self.window:
+            return None
+        image = self.x.grab(self.window, 800, 600)
+        if image is None:
+            return None
+        path = os.path.join(self.work, name + ".png")
+        image.write_png(path)
+        return image
+
+    # ---------------------------------------------------------------- mission play
+
+    def build(self, kind, place, timeout=8):
+        """Drags a tower of `kind` from the bar onto `place`; True when built."""
+        since = self.mark()
+        self.drag(BAR[kind], (place[0], place[1] + DRAG_LIFT))
+        try:
+            self.wait_log("tower of kind %d built" % kind, r"^\(II\) Tower of kind %d built\.$" % kind, since,
+                          timeout)
+            return True
+        except StepFailed:
+            if self.game.poll() is not None:
+                raise
+            return False
+
+    def upgrade(self, place, level, timeout=8):
+        """Taps the tower on `place`, then its upgrade button; True when done."""
+        since = self.mark()
+        self.click(place)
+        # The panel takes no tap in its first moments (longer at speed-up).
+        self.xdo("sleep", "1.2")
+        self.screenshot("upgrade-panel")
+        self.click((place[0], place[1] - UPGRADE_ABOVE))
+        try:
+            self.wait_log("tower upgraded", r"^\(II\) Tower of kind \d upgraded to level %d\.$" % level, since,
+                          timeout)
+            return True
+        except StepFailed:
+            if self.game.poll() is not None:
+                raise
+            # The panel (if it opened) is closed by a tap on open ground.
+            self.click((120, 420))
+            return False
+
+    def close(self):
+        self.kill_game()
+        self.x.close()
+        if self.xvfb.poll() is None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+
+
+def gold(p):
+    r, g, b = p
+    return r > 200 and 150 < g < 230 and b < 110
+
+
+def first_launch(s):
+    s.start_game()
+    s.wait_mode("the splash", 0)
+    s.find_window()
+    s.wait_mode("the main menu after the splash", 1)
+
+    s.step = "the default player on disk"
+    profiles = os.path.join(s.user, "profiles", "profiles.xml")
+    s.wait_log(s.step, r"^ --- Profile has been stored\.$")
+    s.wait_file(s.step, profiles)
+    text = read_text(profiles)
+    current = re.search(r'CurrentUser="([^"]*)"', text)
+    players = re.findall(r'<Profile Name="([^"]*)" ID="(\d+)"', text)
+    if not current or len(players) != 1 or players[0][0] != current.group(1):
+        raise StepFailed("profiles.xml does not hold one current player: %r" % text)
+    s.player_file = os.path.join(s.user, "profiles", "%08d.xml" % int(players[0][1]))
+    s.wait_file(s.step, s.player_file)
+    values = profile_values(s.player_file)
+    if values.get("unlocked_worlds") != "1" or values.get("Music") != "1":
+        raise StepFailed("the new player's file lacks its defaults: %r" % values)
+
+    # A setting changed through the options screen: music off.
+    since = s.mark()
+    s.click_until("the options", MENU_OPTIONS, r"^ --- Precaching resources for mode: 5$", since=since)
+    s.wait_mode("the options", 5, since)
+    s.step = "the music slider"
+    s.drag(OPTIONS_MUSIC_KNOB, OPTIONS_MUSIC_ZERO)
+    s.screenshot("options")
+    since = s.mark()
+    # The options go back to the screen they came from without loading it again.
+    s.click_until("the options closed", OPTIONS_CLOSE, r"^ --- Purge resources from mode: 5$", since=since)
+
+    since = s.mark()
+    s.click_until("the exit question from the menu", MENU_EXIT, r"^\(II\) Exit question shown\.$", since=since)
+    s.xdo("sleep", "0.5")
+    s.click(DIALOG_LEFT)
+    s.wait_exit("the game ends after Exit was confirmed")
+    values = profile_values(s.player_file)
+    s.music = values.get("Music", "1")
+    if float(s.music) > 0.1:
+        raise StepFailed("the music volume set in the options was not stored: %r" % s.music)
+
+
+def buy_upgrades(s):
+    """The shop is not built yet: its purchase of the machine gun's two
+    upgrades is written into the player's file as the shop would."""
+    s.step = "the machine gun's upgrades bought"
+    with open(s.player_file, "rb") as f:
+        text = descramble(f.read()).decode("utf-8")
+    entry = '<p n="tower_0_level_0_max_sublevel" v="3" t="Int" />\n'
+    text = text.replace("</props>", entry + "</props>")
+    with open(s.player_file, "wb") as f:
+        f.write(scramble(text.encode("utf-8")))
+
+
+def second_launch(s):
+    s.start_game()
+    s.wait_mode("the splash", 0)
+    s.find_window()
+    menu = s.wait_mode("the main menu", 1)
+    s.click_until("Play", MENU_PLAY, r"^ --- Precaching resources for mode: 6$", since=menu)
+    s.wait_mode("the comics of the first play", 6, menu)
+    since = s.wait_mode("the map after the comics", 2, menu)
+    s.click_until("world 1 on the map", WORLD_1, r"^\(II\) Map: the missions of world 0 are shown\.$", since=since)
+    s.xdo("sleep", "0.5")
+    since = s.mark()
+    s.click_until("mission 1 on the map", MISSION_1, r"^\(II\) Map: mission 1 of world 0 chosen\.$", since=since)
+    s.wait_mode("the mission screen", 3, since)
+    s.wait_log("mission 1 started", r"^\(II\) Mission 1 of world 0 started\.$", since)
+    s.wait_log("its first wave", r"^\(II\) Wave 1 of \d+ started\.$", since)
+    if s.seen(r"^\(II\) Mission unpaused\.$", since):
+        raise StepFailed("the mission did not start paused")
+
+    # Built while paused: the first wave meets a ready defence.
+    m = PLACES_M1
+    plan = [(0, m["bend"]), (0, m["road"]), (0, m["top"]), (1, m["left"])]
+    for kind, place in plan:
+        if not s.build(kind, place) and not s.build(kind, place):
+            raise StepFailed("a tower of kind %d could not be built at %s" % (kind, place))
+    s.screenshot("mission1-built")
+    s.click_until("unpause", HUD_PAUSE, r"^\(II\) Mission unpaused\.$")
+    s.click_until("speed-up", HUD_SPEED, r"^\(II\) Mission speed-up on\.$")
+
+    later = [(1, m["right"]), (0, m["corner"]), (0, m["gate"]), (2, m["left"])]
+    upgraded = 0
+    wave_seen = 1
+    deadline = time.monotonic() + 420
+    while not s.seen(r"^\(II\) Mission (won|lost)"):
+        if time.monotonic() > deadline:
+            raise StepFailed("mission 1 did not end within 420 s")
+        wave = re.findall(r"^\(II\) Wave (\d+) of", s.log_text(), re.M)
+        current = int(wave[-1]) if wave else 1
+        if upgraded < 1 and current >= 2:
+            s.step = "the machine gun upgraded"
+            if s.upgrade(m["bend"], 1):
+                upgraded += 1
+        # The upgrade comes first: the money of the next kills is kept for it.
+        if upgraded and current > wave_seen:
+            wave_seen = current
+            while later and s.build(*later[0]):
+                later.pop(0)
+        time.sleep(0.5)
+    s.wait_log("mission 1 won", r"^\(II\) Mission won: the victory dialog is shown\.$")
+    if not upgraded:
+        raise StepFailed("no tower was upgraded during mission 1")
+    s.xdo("sleep", "1")
+    s.screenshot("victory")
+
+    since = s.mark()
+    s.click_until("the mission list from the victory dialog", VICTORY_MISSIONS,
+                  r"^ --- Precaching resources for mode: 2$", since=since)
+    s.wait_mode("the map after the victory", 2, since)
+    values = profile_values(s.player_file)
+    stars = int(values.get("world_0_mission_0_stars", "0"))
+    if stars < 1:
+        raise StepFailed("mission 1's stars are not stored: %r" % values)
+    s.step = "mission 1's stars on the map"
+    found = 0
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        image = s.screenshot("map-stars")
+        found = image.count(MISSION_1[0] - 30, MISSION_1[1] + 16, MISSION_1[0] + 30, MISSION_1[1] + 40, gold) \
+            if image else 0
+        if found >= 4 * stars:
+            break
+        time.sleep(0.5)
+    else:
+        raise StepFailed("no stars under mission 1 on the map (%d gold pixels)" % found)
+
+    since = s.mark()
+    s.click_until("mission 2 on the map", MISSION_2, r"^\(II\) Map: mission 2 of world 0 chosen\.$", since=since)
+    s.wait_mode("mission 2's screen", 3, since)
+    s.wait_log("mission 2 started", r"^\(II\) Mission 2 of world 0 started\.$", since)
+    s.screenshot("mission2")
+    s.click_until("unpause mission 2", HUD_PAUSE, r"^\(II\) Mission unpaused\.$", since=since)
+    s.click_until("speed-up in mission 2", HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=since)
+    s.wait_log("mission 2's second wave", r"^\(II\) Wave 2 of \d+ started\.$", since, timeout=300)
+    s.wait_log("mission 2 saved at its second wave", r"^\(II\) Mission saved at wave 2\.$", since)
+
+    s.step = "the window closed"
+    since = s.mark()
+    if not s.x.request_close(s.window):
+        raise StepFailed("the close request could not be sent")
+    s.wait_log("the exit question", r"^\(II\) Exit question shown\.$", since)
+    s.xdo("sleep", "0.5")
+    s.click(DIALOG_LEFT)
+    s.wait_exit("the game ends after the exit was confirmed")
+
+
+def third_launch(s):
+    s.start_game()
+    s.wait_mode("the splash", 0)
+    s.find_window()
+    menu = s.wait_mode("the main menu", 1)
+    s.click_until("Play", MENU_PLAY, r"^ --- Precaching resources for mode: 2$", since=menu)
+    since = s.wait_mode("the map", 2, menu)
+    if s.seen(r"^ --- Precaching resources for mode: 6$", menu):
+        raise StepFailed("the comics came again after the first play")
+    s.click_until("world 1 on the map", WORLD_1, r"^\(II\) Map: the missions of world 0 are shown\.$", since=since)
+    s.xdo("sleep", "0.5")
+    since = s.mark()
+    s.click_until("mission 2 on the map", MISSION_2, r"^\(II\) Map: the saved battle is offered\.$", since=since)
+    s.xdo("sleep", "0.5")
+    s.screenshot("resume")
+    s.click_until("the saved battle resumed", DIALOG_LEFT, r"^ --- Precaching resources for mode: 3$", since=since)
+    s.wait_mode("mission 2's screen", 3, since)
+    s.wait_log("mission 2 started", r"^\(II\) Mission 2 of world 0 started\.$", since)
+    s.wait_log("the save resumed", r"^\(II\) Saved mission resumed at wave 2\.$", since)
+    s.wait_log("the wave counter at wave 2", r"^\(II\) Wave 2 of \d+ started\.$", since)
+    if s.seen(r"^\(II\) Wave 1 of", since):
+        raise StepFailed("the resumed mission started at its first wave")
+    s.screenshot("resumed")
+
+    values = profile_values(s.player_file)
+    if int(values.get("world_0_mission_0_stars", "0")) < 1 or values.get("Music") != s.music:
+        raise StepFailed("the player's stars or settings did not survive the restart: %r" % values)
+
+    s.step = "SIGTERM"
+    s.game.send_signal(signal.SIGTERM)
+    s.wait_exit("the game ends on SIGTERM")
+    values = profile_values(s.player_file)
+    if int(values.get("world_0_mission_0_stars", "0")) < 1 or values.get("Music") != s.music:
+        raise StepFailed("the player's file lost its values at exit: %r" % values)
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    exe = os.path.abspath(sys.argv[1])
+    keep = "--keep" in sys.argv[2:]
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print("playthrough: %s is not installed; skipped" % tool)
+            return 77
+    work = tempfile.mkdtemp(prefix="qm-e2e-")
+    s = None
+    started = time.monotonic()
+    try:
+        s = Session(exe, work)
+        first_launch(s)
+        buy_upgrades(s)
+        second_launch(s)
+        third_launch(s)
+    except (StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
+        step = s.step if s else "start"
+        print("playthrough: FAILED at step '%s': %s" % (step, e))
+        if s:
+            shot = s.screenshot("failure")
+            print("playthrough: kept in %s (screenshot %s, log %s)" %
+                  (work, "failure.png" if shot else "none", s.log_path))
+            if s.log_path and os.path.exists(s.log_path):
+                lines = s.log_text().splitlines()
+                print("---- last lines of %s ----" % s.log_path)
+                print("\n".join(lines[-40:]))
+            s.close()
+        return 1
+    s.close()
+    print("playthrough: passed in %.0f s" % (time.monotonic() - started))
+    if keep:
+        print("playthrough: kept in %s" % work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
