@@ -7,6 +7,12 @@
 //   <scenario world="0" mission="0">             world index, mission index
 //     <defence kinds="0 1 3" upgrade="1"/>       build beside the road in turn,
 //                                                upgrade and repair with what is left
+//     <defence kinds="0 1 2 3" upgrade="1" counter="1"/>
+//                                                as a player reads the next-attack panel:
+//                                                each tower of the listed kind that hurts
+//                                                most the unit kind the defence kills
+//                                                slowest in this wave and the next, on the
+//                                                free place that sees the most of their roads
 //     <build wave="1" kind="0" place="2"/>       place: index among the free places,
 //     <upgrade wave="3" tower="0"/>              nearest to a road first; tower: index
 //     <sell wave="4" tower="0"/>                 in the order built
@@ -15,7 +21,14 @@
 #include "missionFixture.h"
 #include "missionPlay.h"
 
+#include "game/cEnemyBase.h"
+#include "game/cMissionManager.h"
+#include "game/cNode.h"
+#include "game/cPath.h"
 #include "game/cTowerBase.h"
+#include "game/cTowersHierarchy.h"
+#include "game/cWave.h"
+#include "game/cWorld.h"
 #include "game/cTowerInfo.h"
 #include "game/cTowersManager.h"
 
@@ -23,6 +36,7 @@
 #include "converters.h"
 #include "textUtils.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,7 +52,7 @@ struct sAction {
 
 struct sScenario {
     int world = 0, mission = 0;
-    bool defence = false, upgrade = false;
+    bool defence = false, upgrade = false, counter = false;
     std::vector<int> kinds;
     std::vector<sAction> actions;
     std::map<std::string, int> expect;
@@ -69,6 +83,7 @@ bool readScenario(const std::filesystem::path& file, sScenario& out, std::string
         if (tag == "defence") {
             out.defence = true;
             out.upgrade = intAttribute(child, "upgrade", 0) != 0;
+            out.counter = intAttribute(child, "counter", 0) != 0;
             std::istringstream kinds(Engine::toUtf8(child->getAttribute("kinds")));
             for (int kind; kinds >> kind;)
                 out.kinds.push_back(kind);
@@ -96,6 +111,63 @@ bool readScenario(const std::filesystem::path& file, sScenario& out, std::string
     return true;
 }
 
+std::unique_ptr<Engine::cXML> readDataFile(const std::string& path)
+{
+    std::ifstream in(std::string(QM_BUILD_DIR) + "/data/" + path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::make_unique<Engine::cXML>(text.data(), text.size());
+}
+
+float firstFloat(Engine::iXML* node, const char* name)
+{
+    std::istringstream in(Engine::toUtf8(node->getAttribute(name)));
+    float value = 0.0f;
+    in >> value;
+    return value;
+}
+
+// What the counter defence knows, as the player knows it from the tower
+// panels and the next-attack panel: each unit kind's health and each tower
+// kind's level-0 damage a second against every unit kind.
+struct sBattleTables {
+    float health[UNIT_KIND_COUNT] = {};
+    std::vector<std::array<float, UNIT_KIND_COUNT>> damage; // by tower kind
+};
+
+sBattleTables readBattleTables()
+{
+    sBattleTables out;
+    auto units = readDataFile("game/units.xml");
+    Engine::iXML* list = nullptr;
+    if (units->getChild("units", list) && list)
+        for (int i = 0; i < list->getChildCount(); ++i) {
+            Engine::iXML* unit = nullptr;
+            list->getChildAt(i, unit);
+            const int kind = intAttribute(unit, "internal_id", -1);
+            if (kind >= 0 && kind < UNIT_KIND_COUNT)
+                out.health[kind] = firstFloat(unit, "health");
+        }
+    auto towers = readDataFile("game/towers.xml");
+    auto bullets = readDataFile("game/bullets.xml");
+    Engine::iXML* kinds = nullptr;
+    towers->getChild("towers", kinds);
+    const char* const tags[] = {"tower_a", "tower_b", "tower_c", "tower_d"};
+    for (int kind = 0; kind < g_towersHierarchy->getRootCount() && kind < 4; ++kind) {
+        const cNode* root = g_towersHierarchy->getRoot(kind);
+        float power = 0.0f;
+        Engine::iXML *tower = nullptr, *definition = nullptr, *guns = nullptr, *gun = nullptr, *bullet = nullptr;
+        if (kinds && kinds->getChild(tags[kind], tower) && tower && tower->getChild(root->getTowerName(), definition) &&
+            definition && definition->getChild("guns", guns) && guns && guns->getChildAt(0, gun) && gun &&
+            bullets->getChild(Engine::toUtf8(gun->getAttribute("bullet_name")), bullet) && bullet)
+            power = firstFloat(bullet, "power");
+        std::array<float, UNIT_KIND_COUNT> damage{};
+        for (int unit = 0; unit < UNIT_KIND_COUNT; ++unit)
+            damage[size_t(unit)] = power * root->getAttackSpeed(0) * root->getHitCoefficient(unit);
+        out.damage.push_back(damage);
+    }
+    return out;
+}
+
 std::vector<std::string> scenarioFiles()
 {
     std::vector<std::string> out;
@@ -108,6 +180,9 @@ std::vector<std::string> scenarioFiles()
 
 class Scenario : public MissionFixture, public ::testing::WithParamInterface<std::string> {
 protected:
+    sBattleTables m_tables;
+    std::vector<bool> m_refused;
+
     cTowerBase* builtTower(int index) const
     {
         const auto& built = m_game->getTowersManager()->getBuiltTowers();
@@ -138,13 +213,96 @@ protected:
         }
     }
 
+    // The health the current wave and the next bring, by unit kind and by path.
+    void upcomingThreat(std::array<float, UNIT_KIND_COUNT>& byKind, std::map<uint32_t, float>& byPath) const
+    {
+        const cMissionManager* missions = m_game->getWorld()->getMissionManager();
+        for (int n = m_state->m_wave; n <= m_state->m_wave + 1 && n < missions->getWaveCount(); ++n)
+            for (const sWaveUnits& group : missions->getWave(n)->getGroups()) {
+                if (group.kind < 0 || group.kind >= UNIT_KIND_COUNT)
+                    continue;
+                const float health = float(group.count) * m_tables.health[group.kind] * group.factors.health;
+                byKind[size_t(group.kind)] += health;
+                byPath[group.pathId] += health;
+            }
+    }
+
+    // The counter defence: against the unit kind the towers built so far kill
+    // slowest, the listed kind with the most damage for its price, on the free
+    // place whose range covers the most of the roads those waves take.
+    void counter(const sScenario& scenario, const std::vector<Vector2>& places, std::vector<bool>& refused)
+    {
+        cTowersManager& towers = *m_game->getTowersManager();
+        std::array<float, UNIT_KIND_COUNT> threat{};
+        std::map<uint32_t, float> pathThreat;
+        upcomingThreat(threat, pathThreat);
+        for (;;) {
+            std::array<float, UNIT_KIND_COUNT> damage{};
+            for (const auto& tower : towers.getBuiltTowers())
+                for (int unit = 0; unit < UNIT_KIND_COUNT; ++unit)
+                    damage[size_t(unit)] += m_tables.damage[size_t(tower->getKind())][size_t(unit)];
+            int worst = -1;
+            float worstTime = 0.0f;
+            for (int unit = 0; unit < UNIT_KIND_COUNT; ++unit) {
+                const float time = threat[size_t(unit)] / std::max(damage[size_t(unit)], 1.0f);
+                if (threat[size_t(unit)] > 0.0f && time > worstTime) {
+                    worst = unit;
+                    worstTime = time;
+                }
+            }
+            if (worst < 0)
+                return;
+            int kind = -1;
+            float best = 0.0f;
+            for (int candidate : scenario.kinds) {
+                const float value = m_tables.damage[size_t(candidate)][size_t(worst)] /
+                                    float(std::max(1, g_towersHierarchy->getRoot(candidate)->getPrice(0)));
+                if (value > best) {
+                    best = value;
+                    kind = candidate;
+                }
+            }
+            if (kind < 0 || g_towersHierarchy->getRoot(kind)->getPrice(0) > m_state->getMoney())
+                return;
+            const float range = g_towersHierarchy->getRoot(kind)->getAttackRadius(0);
+            int chosen = -1;
+            float cover = 0.0f;
+            for (size_t i = 0; i < places.size(); ++i) {
+                if (refused[i] || !towers.isPlaceFree(places[i], nullptr))
+                    continue;
+                float seen = 0.0f;
+                for (const auto& path : m_game->getWorld()->getPaths()) {
+                    const auto threatened = pathThreat.find(uint32_t(path->getId()));
+                    const float weight = 1.0f + (threatened == pathThreat.end() ? 0.0f : threatened->second);
+                    for (float d = 0.0f;; d += 8.0f) {
+                        Vector2 at;
+                        if (!path->getPosition(d, at))
+                            break;
+                        if ((at - places[i]).length() < range)
+                            seen += weight;
+                    }
+                }
+                if (seen > cover) {
+                    cover = seen;
+                    chosen = int(i);
+                }
+            }
+            if (chosen < 0)
+                return;
+            if (!missiontest::buildTowerAt(*m_game, kind, places[size_t(chosen)]))
+                refused[size_t(chosen)] = true;
+        }
+    }
+
     // The reference defence: towers beside the road in turn while money
     // allows (two cells apart), then upgrades and repairs with what is left.
     void defend(const sScenario& scenario, const std::vector<Vector2>& places, size_t& next, size_t& kind)
     {
         cTowersManager& towers = *m_game->getTowersManager();
         const float spacing = 2.0f * float(m_game->getWorld()->getCellSize());
-        while (next < places.size()) {
+        if (scenario.counter)
+            counter(scenario, places, m_refused);
+        while (!scenario.counter && next < places.size()) {
             const Vector2 at = places[next];
             bool crowded = false;
             for (const auto& tower : towers.getBuiltTowers())
@@ -178,6 +336,9 @@ TEST_P(Scenario, ReachesItsExpectedEnd)
     build(scenario.world, scenario.mission);
     m_game->setPaused(false);
     const std::vector<Vector2> places = missiontest::placesBesideTheRoad(*m_game);
+    m_refused.assign(places.size(), false);
+    if (scenario.counter)
+        m_tables = readBattleTables();
     size_t next = 0, kind = 0, acted = 0;
     int lastWave = -1, frames = 0;
     while (m_game->getState() <= cGame::STATE_NEXT_WAVE && frames++ < 60000) {

@@ -208,4 +208,35 @@ TEST_F(ShippedLevelsTest, EveryMaskCoversItsGrid)
     }
 }
 
+// The waves name units by the tags of the units file; a name it lacks drops
+// its whole group in the game without a word, so the mission plays without
+// its troop carriers or prize boxes.
+TEST_F(ShippedLevelsTest, EveryUnitTheWavesNameIsInTheUnitsFile)
+{
+    const std::string unitsText = readSource("game/units.xml");
+    Engine::cXML units;
+    std::string error;
+    ASSERT_TRUE(units.parseBuffer(unitsText.data(), unitsText.size(), error)) << error;
+    Engine::iXML* list = nullptr;
+    ASSERT_TRUE(units.getChild("units", list) && list);
+    std::set<std::string> known;
+    for (int i = 0; i < list->getChildCount(); ++i) {
+        Engine::iXML* unit = nullptr;
+        std::string tag;
+        list->getChildAt(i, unit, &tag);
+        known.insert(tag);
+    }
+    std::vector<std::string> files = m_levelFiles;
+    files.push_back("game/survival_mode_params.xml");
+    for (const std::string& name : files) {
+        const std::string text = readSource(name);
+        const std::string key = "enemy_id=\"";
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            const size_t from = at + key.size();
+            const std::string id = text.substr(from, text.find('"', from) - from);
+            EXPECT_TRUE(id == "%" || known.count(id)) << name << " names unit \"" << id << "\"";
+        }
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "game/iWaveHost.h"
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -24,10 +25,15 @@ public:
 
     cScriptHost()
     {
-        const char* ids[] = {"soldier", "truck", "car", "tank_light", "tank_heavy", "carrier", "fighter",
-            "airship", "bomber", "prize"};
-        for (int kind = 0; kind < 10; ++kind)
+        // The shipped units file's ids, and the short names older tests use.
+        const char* ids[] = {"soldier", "truck", "car", "tank_light", "tank_heavy", "troop_carrier", "fighter",
+            "airship", "bomber", "prize_box"};
+        for (int kind = 0; kind < 10; ++kind) {
             kinds[ids[kind]] = kind;
+            unitIds[size_t(kind)] = ids[kind];
+        }
+        kinds["carrier"] = 5;
+        kinds["prize"] = 9;
     }
 
     int getUnitKind(const std::string& unitId) const override
@@ -37,10 +43,7 @@ public:
     }
     std::string getUnitId(int kind) const override
     {
-        for (const auto& [id, k] : kinds)
-            if (k == kind)
-                return id;
-        return std::string();
+        return kind >= 0 && kind < 10 ? unitIds[size_t(kind)] : std::string();
     }
     int getMovementClass(int kind) const override { return kind == 0 ? 0 : (kind >= 6 && kind <= 8 ? 2 : 1); }
     void spawnUnit(const sWaveUnits& group) override
@@ -59,6 +62,7 @@ public:
     void playSound(const char* name) override { sounds.emplace_back(name); }
 
     std::map<std::string, int> kinds;
+    std::array<std::string, 10> unitIds;
     std::vector<sSpawn> spawns;
     std::set<uint32_t> markers;
     std::vector<std::string> sounds;
