@@ -13,6 +13,9 @@
 //                                                most the unit kind the defence kills
 //                                                slowest in this wave and the next, on the
 //                                                free place that sees the most of their roads
+//     <defence ... levels="2"/>                  the levels of every tower kind bought in the
+//                                                shop (1, the default: a fresh player, who
+//                                                cannot upgrade)
 //     <build wave="1" kind="0" place="2"/>       place: index among the free places,
 //     <upgrade wave="3" tower="0"/>              nearest to a road first; tower: index
 //     <sell wave="4" tower="0"/>                 in the order built
@@ -53,6 +56,7 @@ struct sAction {
 struct sScenario {
     int world = 0, mission = 0;
     bool defence = false, upgrade = false, counter = false;
+    int levels = 1;
     std::vector<int> kinds;
     std::vector<sAction> actions;
     std::map<std::string, int> expect;
@@ -84,6 +88,7 @@ bool readScenario(const std::filesystem::path& file, sScenario& out, std::string
             out.defence = true;
             out.upgrade = intAttribute(child, "upgrade", 0) != 0;
             out.counter = intAttribute(child, "counter", 0) != 0;
+            out.levels = intAttribute(child, "levels", 1);
             std::istringstream kinds(Engine::toUtf8(child->getAttribute("kinds")));
             for (int kind; kinds >> kind;)
                 out.kinds.push_back(kind);
@@ -334,6 +339,9 @@ TEST_P(Scenario, ReachesItsExpectedEnd)
     ASSERT_TRUE(readScenario(std::filesystem::path(QM_SCENARIO_DIR) / (GetParam() + ".xml"), scenario, error))
         << error;
     build(scenario.world, scenario.mission);
+    if (scenario.levels > 1)
+        for (int kind = 0; kind < g_towersHierarchy->getRootCount(); ++kind)
+            g_towersHierarchy->getRoot(kind)->setPurchasedSublevels(std::min(scenario.levels, 3));
     m_game->setPaused(false);
     const std::vector<Vector2> places = missiontest::placesBesideTheRoad(*m_game);
     m_refused.assign(places.size(), false);

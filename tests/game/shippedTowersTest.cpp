@@ -144,9 +144,13 @@ TEST_F(ShippedTowersTest, EveryKindHasAJob)
         EXPECT_EQ(factor < 1 && time > 0 && probability > 0, kind == kFrost) << kind;
     }
     float factor, time, probability;
-    tree.getRoot(kFrost)->getChild(1)->getDamageFactor(kHeavyTank, 0, factor, time, probability);
-    EXPECT_GT(factor, 1);
-    EXPECT_GT(time, 0);
+    // A unit's damage taken is divided by the factor: softening is below 1.
+    for (int level = 0; level < 3; ++level) {
+        tree.getRoot(kFrost)->getChild(1)->getDamageFactor(kHeavyTank, level, factor, time, probability);
+        EXPECT_GT(factor, 0) << level;
+        EXPECT_LT(factor, 1) << level;
+        EXPECT_GT(time, 0) << level;
+    }
 }
 
 } // namespace
