@@ -174,6 +174,20 @@ protected:
                 {"string_after", text}, {"text", text}, {"click", sound}, {"sound", sound}, {"music", sound}};
     }
 
+    // A sprite of a whole texture (not an atlas frame) takes its size from
+    // its "rect" alone: without one it draws nothing. Glyph pages (beside a
+    // "font") and the mouse cursor are read whole by their own readers.
+    void checkWholeTextureRect(const std::string& file, Engine::iXML* node, const std::string& where)
+    {
+        const std::string name = Engine::toUtf8(node->getAttribute("texture"));
+        if (name.empty() || !node->getAttribute("rect").empty() || !node->getAttribute("font").empty() ||
+            (file == "sys/constants.xml" && where == "/cursor"))
+            return;
+        if (!m_manager->isSubTexture(Engine::toLowerAscii(name)))
+            ADD_FAILURE() << file << ": " << where << " texture=\"" << name
+                          << "\" is a whole texture without a rect: it draws nothing";
+    }
+
     void walk(const std::string& file, Engine::iXML* node, const std::string& where,
               const std::map<std::string, std::function<std::string(const std::string&)>>& table)
     {
@@ -187,6 +201,7 @@ protected:
                 ADD_FAILURE() << file << ": " << where << " " << name << "=\"" << word << "\": " << problem;
             ++m_checked;
         }
+        checkWholeTextureRect(file, node, where);
         for (int i = 0; i < node->getChildCount(); ++i) {
             Engine::iXML* child = nullptr;
             std::string tag;
