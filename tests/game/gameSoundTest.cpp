@@ -187,7 +187,8 @@ TEST(GameSoundTable, ShippedGroupsLoad)
     for (const std::string& line : warnings.lines)
         ADD_FAILURE() << line;
     for (const char* name : {"build_tower", "upgrade_tower", "repair_tower", "sell_tower", "explode_tower",
-                             "lost_life", "game_over", "mission_completed", "zvezda_fly"}) {
+                             "lost_life", "game_over", "mission_completed", "zvezda_fly",
+                             "next_mission_count_effect", "next_mission_final_effect", "christmas_track_start"}) {
         ASSERT_NE(manager->find(name), nullptr) << name;
         EXPECT_GT(manager->find(name)->getVariantCount(), 0u) << name;
     }

@@ -6,6 +6,7 @@
 #include "system/cDirectRenderHost.h"
 #include "system/cExplodingManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,30 @@ TEST(ParticleData, EveryCatalogueEffectLoadsAndPlays)
         EXPECT_GT(device.count("drawIndexed"), 5u);
         for (const auto& line : log.lines)
             ADD_FAILURE() << line;
+    }
+}
+
+// The effects the game spawns by a fixed name: a missing one is an effect
+// nobody sees and a warning at every spawn. Both catalogues hold them.
+TEST(ParticleData, EffectsSpawnedByNameAreInBothCatalogues)
+{
+    testsupport::cMemoryFileManager files;
+    loadFolder(files, "particles");
+    loadFolder(files, "particlesSimplified");
+    files.files["particles/particles.atlas"] = particlesprites::makeAtlas();
+    for (int level : {2, 0}) {
+        SCOPED_TRACE(level);
+        platform::cRecordingDevice device;
+        cDirectRenderHost host(device);
+        sParticleSetup setup;
+        setup.device = &device;
+        setup.host = &host;
+        setup.performanceLevel = level;
+        cExplodingManager manager(setup);
+        const std::vector<std::string> names = manager.getEffectNames();
+        for (const char* name : {"hard_experience", "next_mission_count_effect", "box_exploding", "base_wave",
+                                 "autorepair_tower", "exploding_soldier", "parts_soldier_additional"})
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
 }
 
