@@ -1220,7 +1220,8 @@ void cGame::saveMission()
     cStatistic::fillSave(save);
     fillSavedHeroSlots(save, 0);
     if (writeSavedGame(save))
-        Engine::log("(II) Mission saved at wave %d.", save.wave + 1);
+        Engine::log("(II) Mission saved at wave %d: money %d, lives %d, towers %d.", save.wave + 1, s->getMoney(),
+                    s->m_lives, int(m_towers->getBuiltTowers().size()));
 }
 
 bool cGame::resumeSavedMission()
@@ -1246,7 +1247,8 @@ bool cGame::resumeSavedMission()
     m_towersBar->readHeroTowers();
     if (m_panel)
         m_panel->refresh();
-    Engine::log("(II) Saved mission resumed at wave %d.", save.wave + 1);
+    Engine::log("(II) Saved mission resumed at wave %d: money %d, lives %d, towers %d.", save.wave + 1, s->getMoney(),
+                s->m_lives, int(m_towers->getBuiltTowers().size()));
     // Written again at once: an older file becomes the current layout.
     saveMission();
     return true;

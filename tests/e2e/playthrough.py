@@ -57,6 +57,7 @@ BAR = {0: (280, 556), 1: (360, 556), 2: (440, 556), 3: (520, 556)}  # towers bar
 DRAG_LIFT = 40
 UPGRADE_ABOVE = 72             # the single upgrade button above its tower
 # Tower places of world 1's first two missions on screen.
+PLACES_M2 = {"hill": (430, 395), "bend": (622, 459)}
 PLACES_M1 = {"bend": (430, 203), "road": (494, 203), "top": (558, 75), "left": (367, 139),
              "right": (686, 267), "corner": (686, 75), "gate": (367, 75)}
 
@@ -254,7 +255,9 @@ class Session:
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
             self.xdo("mousemove", "--window", self.window, x, y, "sleep", "0.08")
-        self.xdo("sleep", "0.3", "mouseup", "1")
+        # Held at the drop point for a few frames: the drop is where the
+        # pointer was last seen down.
+        self.xdo("sleep", "0.5", "mouseup", "1")
 
     def click_until(self, what, at, pattern, timeout=20, tries=5, since=None):
         """Clicks until the game logs `pattern`: a click that fell between
@@ -464,10 +467,21 @@ def second_launch(s):
     s.wait_mode("mission 2's screen", 3, since)
     s.wait_log("mission 2 started", r"^\(II\) Mission 2 of world 0 started\.$", since)
     s.screenshot("mission2")
+    for kind, place in ((0, PLACES_M2["hill"]), (1, PLACES_M2["bend"])):
+        if not s.build(kind, place) and not s.build(kind, place):
+            raise StepFailed("a tower of kind %d could not be built at %s in mission 2" % (kind, place))
     s.click_until("unpause mission 2", HUD_PAUSE, r"^\(II\) Mission unpaused\.$", since=since)
     s.click_until("speed-up in mission 2", HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=since)
     s.wait_log("mission 2's second wave", r"^\(II\) Wave 2 of \d+ started\.$", since, timeout=300)
-    s.wait_log("mission 2 saved at its second wave", r"^\(II\) Mission saved at wave 2\.$", since)
+    saved = s.wait_log("mission 2 saved at its second wave",
+                       r"^\(II\) Mission saved at wave 2: (money -?\d+, lives \d+, towers (\d+))\.$", since)
+    if int(saved.group(2)) != 2:
+        raise StepFailed("the save of mission 2 holds %s towers, not the 2 built" % saved.group(2))
+    s.saved_state = saved.group(1)
+    # Paused, so that no later wave start replaces that save before the quit.
+    s.click_until("pause mission 2", HUD_PAUSE, r"^\(II\) Mission paused\.$", since=saved.end())
+    if s.seen(r"^\(II\) Wave 3 of", since):
+        raise StepFailed("the third wave started before the game could be paused")
 
     s.step = "the window closed"
     since = s.mark()
@@ -497,7 +511,9 @@ def third_launch(s):
     s.click_until("the saved battle resumed", DIALOG_LEFT, r"^ --- Precaching resources for mode: 3$", since=since)
     s.wait_mode("mission 2's screen", 3, since)
     s.wait_log("mission 2 started", r"^\(II\) Mission 2 of world 0 started\.$", since)
-    s.wait_log("the save resumed", r"^\(II\) Saved mission resumed at wave 2\.$", since)
+    resumed = s.wait_log("the save resumed", r"^\(II\) Saved mission resumed at wave 2: (.*)\.$", since)
+    if resumed.group(1) != s.saved_state:
+        raise StepFailed("the resumed battle has %s; the save held %s" % (resumed.group(1), s.saved_state))
     s.wait_log("the wave counter at wave 2", r"^\(II\) Wave 2 of \d+ started\.$", since)
     if s.seen(r"^\(II\) Wave 1 of", since):
         raise StepFailed("the resumed mission started at its first wave")
