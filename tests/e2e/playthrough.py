@@ -166,6 +166,10 @@ class Session:
             raise StepFailed("a sanitizer report at exit: %s" % text[report.start():report.start() + 200])
         if code != 0:
             raise StepFailed("the game exited with status %d" % code)
+        # The shipped game played the ordinary way logs no error.
+        errors = re.findall(r"^\(EE\).*$", text, re.M)
+        if errors:
+            raise StepFailed("the game logged errors: %s" % "; ".join(sorted(set(errors))))
         self.game = None
 
     def kill_game(self):
