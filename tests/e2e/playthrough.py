@@ -61,6 +61,7 @@ PLACES_M2 = {"hill": (430, 395), "bend": (622, 459)}
 PLACES_M1 = {"bend": (430, 203), "road": (494, 203), "top": (558, 75), "left": (367, 139),
              "right": (686, 267), "corner": (686, 75), "gate": (367, 75)}
 
+OVERALL_SECONDS = 840
 SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: UndefinedBehavior")
 
 XOR_KEY = bytes([0x5A, 0xC3, 0x1E, 0x97])
@@ -142,7 +143,8 @@ class Session:
         self.log_path = os.path.join(self.work, "game-%d.log" % self.launch)
         self.log_file = open(self.log_path, "wb")
         self.game = subprocess.Popen([self.exe], cwd=self.work, env=self.game_env(),
-                                     stdout=self.log_file, stderr=subprocess.STDOUT)
+                                     stdout=self.log_file, stderr=subprocess.STDOUT,
+                                     preexec_fn=xdisplay.die_with_parent)
         self.window = None
 
     def log_text(self):
@@ -546,6 +548,13 @@ def main():
             print("playthrough: %s is not installed; skipped" % tool)
             return 77
     work = tempfile.mkdtemp(prefix="qm-e2e-")
+
+    # Ends with the step it was at before the runner's time-out (900 s) could
+    # end it without a word.
+    def out_of_time(signum, frame):
+        raise StepFailed("the whole playthrough took longer than %d s" % OVERALL_SECONDS)
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(OVERALL_SECONDS)
     s = None
     started = time.monotonic()
     try:
@@ -555,8 +564,11 @@ def main():
         second_launch(s)
         third_launch(s)
     except (StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
+        signal.alarm(0)
         step = s.step if s else "start"
         print("playthrough: FAILED at step '%s': %s" % (step, e))
+        if not s:
+            print("playthrough: kept in %s" % work)
         if s:
             shot = s.screenshot("failure")
             print("playthrough: kept in %s (screenshot %s, log %s)" %
@@ -567,6 +579,7 @@ def main():
                 print("\n".join(lines[-40:]))
             s.close()
         return 1
+    signal.alarm(0)
     s.close()
     print("playthrough: passed in %.0f s" % (time.monotonic() - started))
     if keep:

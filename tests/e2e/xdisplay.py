@@ -15,6 +15,13 @@ class XError(Exception):
     pass
 
 
+def die_with_parent():
+    """For Popen's preexec_fn: the child is killed when the test ends in any
+    way (a runner's time-out included), so no server or game outlives it."""
+    libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+    libc.prctl(1, 9, 0, 0, 0)  # PR_SET_PDEATHSIG, SIGKILL
+
+
 def start_xvfb(width, height, log_path, env):
     """Starts Xvfb on a display it picks itself (-displayfd), so that no other
     test's server or window takes our input. Returns (process, ':N')."""
@@ -24,7 +31,8 @@ def start_xvfb(width, height, log_path, env):
         proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
              "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT, env=env)
+            pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT, env=env,
+            preexec_fn=die_with_parent)
     finally:
         os.close(write_end)
         log.close()
