@@ -587,7 +587,9 @@ void cGame::simulate(float dt)
         m_dissolvings->update(t);
         m_enemies->update(t);
         m_bullets->update(t);
-        if (m_world->update(t) && m_enemies->getEnemyCount() == 0 && !effectsHold(t)) {
+        // A unit that takes the last life may also be the wave's last: the
+        // loss is seen at the next step, never a cleared wave.
+        if (m_world->update(t) && m_enemies->getEnemyCount() == 0 && s->m_lives > 0 && !effectsHold(t)) {
             m_state = STATE_WAVE_CLEARED;
             return;
         }

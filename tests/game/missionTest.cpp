@@ -9,7 +9,10 @@
 #include "game/cPath.h"
 #include "game/cFloatedTower.h"
 #include "game/cTowerBase.h"
+#include "game/cMissionManager.h"
 #include "game/cTowersManager.h"
+#include "game/cWave.h"
+#include "game/cWorld.h"
 #include "game/profileKeys.h"
 #include "game/cGameOver.h"
 #include "game/cNextMission.h"
@@ -125,6 +128,26 @@ TEST_F(Mission, UndefendedMissionIsLostAndWritesNoRating)
     EXPECT_EQ(m_game->getState(), cGame::STATE_DEFEAT);
     EXPECT_EQ(profileValue(KEY_MISSION_STATE, m_game->getWorld()->getWorldNumberValue(), 0), -1);
     EXPECT_EQ(m_game->getEnemyManager()->getEnemyCount(), 0);
+}
+
+// The last unit of the last wave takes the last life: the wave is cleared and
+// no wave is left, yet the mission is lost, not won with no lives.
+TEST_F(Mission, LastLifeTakenByTheLastUnitLosesTheMission)
+{
+    startUnpaused(0, 0);
+    const int last = m_game->getWorld()->getWaveCount() - 1;
+    ASSERT_TRUE(m_game->startWave(last));
+    int units = 0;
+    for (const sWaveUnits& group : m_game->getWorld()->getMissionManager()->getWave(last)->getGroups())
+        units += int(group.count);
+    ASSERT_GT(units, 0);
+    m_state->m_lives = units;
+    int frames = 0;
+    while (m_game->getState() <= cGame::STATE_NEXT_WAVE && frames++ < 40000)
+        frame(0.25f);
+    EXPECT_EQ(m_state->m_lives, 0);
+    EXPECT_EQ(m_game->getState(), cGame::STATE_COLLECTION_LOST);
+    EXPECT_EQ(profileValue(KEY_MISSION_STATE, m_game->getWorld()->getWorldNumberValue(), 0), -1);
 }
 
 struct sRatingCase {
