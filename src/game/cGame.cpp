@@ -27,6 +27,10 @@
 #include "sSavedMission.h"
 #include "savedGame.h"
 #include "cTowersHierarchy.h"
+#include "cTutorial.h"
+#include "cTutorialManager.h"
+#include "cTutorialTowerRepair.h"
+#include "cTutorialTowerUpgrade.h"
 #include "cWorld.h"
 #include "profileKeys.h"
 
@@ -37,6 +41,8 @@
 #include "system/cNotification.h"
 #include "system/cResourceLoader.h"
 #include "system/cFloatingText.h"
+#include "system/cGlowCheckBox.h"
+#include "system/cToolTip.h"
 #include "system/gfxRenderer.h"
 #include "system/gfxSprite.h"
 #include "system/guiButton.h"
@@ -95,6 +101,12 @@ constexpr float kMaxEffectsWait = 5.0f;
 cGameState* state()
 {
     return cGameState::getInstance();
+}
+
+cTutorialManager* tutorials()
+{
+    cGameState* s = state();
+    return s ? s->getTutorialManager() : nullptr;
 }
 
 int stateValue(int key, int a, int b, int fallback)
@@ -278,9 +290,14 @@ void cGame::build()
     s_game = this;
     if (state())
         startMission(state()->m_world, state()->m_mission);
-    if (state() && state()->isSurvivalMode())
+    if (state() && state()->isSurvivalMode()) {
         if (Engine::cReportSystem* reports = Engine::getReportSystem())
             reports->startTimedEventNoParams("tournament_length");
+    } else if (cTutorialManager* lessons = tutorials()) {
+        lessons->start(cTutorial::TOWER_DEPLOYMENT);
+        lessons->start(cTutorial::UNPAUSE_GAME);
+        lessons->start(cTutorial::SPEEDUP_GAME);
+    }
     cApp::playMusic(nullptr);
 }
 
@@ -298,8 +315,8 @@ void cGame::readLayout()
     auto* title = new guiTextUrgent(HUD_PAUSE_TITLE, layout, "btnpausetitle");
     m_hud->add(title);
     m_hud->setVisible(HUD_PAUSE_TITLE, false);
-    m_hud->add(new guiCheckBox(HUD_PAUSE, layout, "btnpause"));
-    m_hud->add(new guiCheckBox(HUD_SPEED_UP, layout, "btnspeedup"));
+    m_hud->add(new cGlowCheckBox(HUD_PAUSE, layout, "btnpause"));
+    m_hud->add(new cGlowCheckBox(HUD_SPEED_UP, layout, "btnspeedup"));
     Engine::iXML* child = nullptr;
     if (layout->getChild("zoom", child) && child) {
         Engine::stringToFloat(m_zoomFactor, child->getAttribute("zoom_in_factor"));
@@ -637,6 +654,8 @@ void cGame::showResult()
         Engine::log("(II) Mission lost: the defeat dialog is shown.");
     }
     endPlayEvent(m_endType == kEndWon ? "win" : "game_over");
+    if (cTutorialManager* lessons = tutorials())
+        lessons->stop(cTutorial::TOWERS_MANAGEMENT);
     cApp::backupProfile(false);
 }
 
@@ -924,7 +943,48 @@ void cGame::giveAward(int id)
 bool cGame::isBusy() const
 {
     return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU || m_state == STATE_VICTORY ||
-           m_state == STATE_DEFEAT;
+           m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle());
+}
+
+void cGame::pointButton(int id, int hint, bool on)
+{
+    auto* box = m_hud ? dynamic_cast<cGlowCheckBox*>(m_hud->findById(id)) : nullptr;
+    if (!box)
+        return;
+    box->setGlow(on);
+    if (on && g_toolTip) {
+        Vector2 centre;
+        box->getCenter(&centre);
+        g_toolTip->showTipAt(hint, centre, false);
+    }
+}
+
+void cGame::pointPauseButton(bool on)
+{
+    pointButton(HUD_PAUSE, cTutorial::kPauseHint, on);
+}
+
+void cGame::pointSpeedUpButton(bool on)
+{
+    pointButton(HUD_SPEED_UP, cTutorial::kSpeedUpHint, on);
+}
+
+bool cGame::startTutorial(int id, cTowerBase* tower, cTowerInfo* panel)
+{
+    cTutorialManager* lessons = tutorials();
+    if (!lessons || !tower || (id != cTutorial::TOWER_UPGRADE && id != cTutorial::TOWER_REPAIR))
+        return false;
+    cTutorial* started = lessons->start(id);
+    if (!started)
+        return false;
+    setPaused(true);
+    if (m_camera)
+        m_camera->reset();
+    if (auto* upgrade = dynamic_cast<cTutorialTowerUpgrade*>(started))
+        upgrade->setTarget(tower, panel);
+    else if (auto* repair = dynamic_cast<cTutorialTowerRepair*>(started))
+        repair->setTarget(tower, panel);
+    return true;
 }
 
 void cGame::securityStrike()

@@ -24,6 +24,7 @@ class cTowersBar;
 class cStatistic;
 class cNextMission;
 class cGameOver;
+class iTutorialHeroSlots;
 class cInGameMenu;
 class cNextAttack;
 class cWaveInfoEffect;
@@ -112,7 +113,16 @@ public:
     void giveAward(int id);
     void addRepairMoney(int amount) { m_waveRepairMoney += amount; }
     void onBonusStarArrived() { }
+    // A dialog, the towers bar's tip or a confirmation holds the player's
+    // attention: the tutorials wait.
     bool isBusy() const;
+    // For the tutorials: the button glows and, when on, its hint (0 pause,
+    // 7 speed-up) points at it, not blocking.
+    void pointPauseButton(bool on);
+    void pointSpeedUpButton(bool on);
+    // The hero slots as the tutorials see them (null while there are none).
+    iTutorialHeroSlots* getHeroSlots() const { return m_heroSlots; }
+    void setHeroSlots(iTutorialHeroSlots* slots) { m_heroSlots = slots; }
     // towers built + money spent + units destroyed + money - start money.
     int getScore() const;
 
@@ -154,6 +164,9 @@ public:
     void useResurrection() override;
     void openShop() override;
     void notifyAchievement(int kind) override { giveAward(kind); }
+    // The upgrade or repair tutorial, the first time: the mission pauses and
+    // the tutorial points at the tower.
+    bool startTutorial(int id, cTowerBase* tower, cTowerInfo* panel) override;
     void reportEvent(const char* event, const char* key, const char* value) override;
 
     // Tests and tools: the seed of survival waves.
@@ -183,6 +196,7 @@ private:
     // True while running effects may still hold the mission's next step.
     bool effectsHold(float dt);
     bool wasKeyPressed(int scanCode, bool& held);
+    void pointButton(int id, int hint, bool on);
 
     bool m_built = false;
     bool m_loading = false;
@@ -201,6 +215,7 @@ private:
     bool m_spaceHeld = false, m_oneHeld = false, m_twoHeld = false;
     Vector2 m_overlayScale{1.0f, 1.0f};
     std::function<int32_t()> m_seedSource;
+    iTutorialHeroSlots* m_heroSlots = nullptr;
 
     std::unique_ptr<cMissionHost> m_host;
     std::unique_ptr<cWorld> m_world;

@@ -14,6 +14,7 @@
 #include "cGameConfig.h"
 #include "cProfile.h"
 #include "cSoundManager.h"
+#include "cTutorialManager.h"
 #include "gameDocument.h"
 #include "iProfileUser.h"
 #include "iSettings.h"
@@ -74,6 +75,8 @@ cGameState::cGameState()
         delete leftover;
     }
     m_config = std::make_unique<cGameConfig>(this);
+    m_tutorialManager = std::make_unique<cTutorialManager>();
+    addProfileUser(m_tutorialManager.get());
     Engine::cProfile::setDefaultsCallback(&cGameState::onProfileDefaults);
     // A player already loaded keeps the values of their files: writing the
     // defaults over them now would make load() mirror the defaults and the
@@ -82,12 +85,17 @@ cGameState::cGameState()
         resetMembers();
     else
         newProfile();
+    m_tutorialManager->load();
     initPurchases();
 }
 
 cGameState::~cGameState()
 {
     Engine::cProfile::setDefaultsCallback(nullptr);
+    // The tutorials go first and alone: their ghost towers tell the manager
+    // of their end, which must then find none.
+    removeProfileUser(m_tutorialManager.get());
+    m_tutorialManager.reset();
 }
 
 void cGameState::onProfileDefaults()

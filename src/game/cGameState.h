@@ -15,6 +15,7 @@ namespace Engine {
 class cProfile;
 }
 class cGameConfig;
+class cTutorialManager;
 class iProfileUser;
 
 // Difficulty factors the wave loader applies to every enemy group.
@@ -91,6 +92,9 @@ public:
     // records (slot ids 1..n in list order) instead of the map.
     using tHeroSlotsSource = std::function<std::vector<cHeroTowerProperties>()>;
     void setHeroSlotsSource(tHeroSlotsSource source) { m_heroSlotsSource = std::move(source); }
+
+    // The player's tutorials; the game state owns them.
+    cTutorialManager* getTutorialManager() const { return m_tutorialManager.get(); }
 
     // The game configuration's worlds. The game state owns the configuration.
     cGameConfig* getConfig() const { return m_config.get(); }
@@ -175,6 +179,7 @@ private:
     std::function<int()> m_subscribeStarsSource;
     tMissionCountSource m_missionCountSource;
     std::unique_ptr<cGameConfig> m_config;
+    std::unique_ptr<cTutorialManager> m_tutorialManager;
 };
 
 // Adds stars, logs it and saves; false when no game state exists.

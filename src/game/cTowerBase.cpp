@@ -1,5 +1,7 @@
 #include "cTowerBase.h"
 
+#include "cTutorialManager.h"
+
 #include "system/cExplodingManager.h"
 #include "cGameState.h"
 #include "cNode.h"
@@ -101,6 +103,9 @@ cTowerBase::cTowerBase(const Engine::iXML* document, int kind, const cNode* node
 
 cTowerBase::~cTowerBase()
 {
+    if (const cGameState* state = cGameState::getInstance())
+        if (cTutorialManager* tutorials = state->getTutorialManager())
+            tutorials->onTowerDeleted(this);
     if (m_host)
         m_host->onTowerDeleted(this);
 }

@@ -30,6 +30,7 @@
 #include "game/cGameConfig.h"
 #include "game/cGameSoundManager.h"
 #include "game/cGameState.h"
+#include "game/cTutorialManager.h"
 #include "game/cWorld.h"
 #include "game/cPerks.h"
 #include "game/cPriceTable.h"
@@ -565,6 +566,8 @@ void cApp::update(float dt)
     }
 
     if (s.state == STATE_RUNNING && isValidMode(s_mode)) {
+        if (cTutorialManager* tutorials = getTutorialManager())
+            tutorials->update(dt);
         if (s.notification && s_mode != APP_MODE_SPLASH)
             s.notification->update(dt);
         if (g_gameSoundManager)
@@ -622,6 +625,8 @@ void cApp::render()
             break;
         default: drawScreen(s_mode); break;
         }
+        if (cTutorialManager* tutorials = getTutorialManager())
+            tutorials->draw();
         if (s.notification && s_mode != APP_MODE_SPLASH)
             s.notification->draw();
         if (g_toolTip)
@@ -960,6 +965,12 @@ std::string cApp::getPromocode()
 cNotification* cApp::getNotification()
 {
     return shell().notification.get();
+}
+
+cTutorialManager* cApp::getTutorialManager()
+{
+    const cGameState* state = cGameState::getInstance();
+    return state ? state->getTutorialManager() : nullptr;
 }
 
 cPrizeBoxAdditionalContol* cApp::getPrizeBoxControl()

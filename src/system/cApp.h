@@ -13,6 +13,7 @@ class iXML;
 }
 class cNotification;
 class cPrizeBoxAdditionalContol;
+class cTutorialManager;
 
 // Two parameterless notifications that code registers for with the shell.
 class iAppListener {
@@ -104,6 +105,8 @@ public:
     static cNotification* getNotification();
     // The prize-box reveal drawn into announcements; null without a game state.
     static cPrizeBoxAdditionalContol* getPrizeBoxControl();
+    // The tutorials of the current game state; null without one.
+    static cTutorialManager* getTutorialManager();
     // The name the achievements system knows achievement `id` by (from
     // "common/notifications.xml"), empty when the list has no such id.
     static std::string getAchievementName(int id);

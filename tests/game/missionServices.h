@@ -14,7 +14,10 @@
 #include "game/cGame.h"
 #include "game/cGameState.h"
 #include "game/cTowersHierarchy.h"
+#include "game/cTutorial.h"
+#include "game/cTutorialManager.h"
 #include "game/cWorld.h"
+#include "game/profileKeys.h"
 #include "system/gfxRenderer.h"
 
 #include "cConstants.h"
@@ -81,6 +84,10 @@ public:
         Engine::randomRaw(4242);
         state = std::make_unique<cGameState>();
         state->save();
+        // A player who has been through the first-steps lessons: the repair
+        // and upgrade lessons would pause the mission to point at a tower.
+        state->setInt(getProfileKey(KEY_TUTORIAL_SHOWN), (1 << cTutorial::kTypeCount) - 1);
+        state->getTutorialManager()->load();
         cWorld::loadWorldTable();
         tree = std::make_unique<cTowersHierarchy>(false);
         g_towersHierarchy = tree.get();

@@ -1,0 +1,3 @@
+#include "cHelp.h"
+
+cHelp::cHelp() : cDialog(kFile) {}
