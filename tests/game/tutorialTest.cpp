@@ -18,6 +18,8 @@
 #include "game/cTutorialTowerDeployment.h"
 #include "game/cTutorialTowerRepair.h"
 #include "game/cTutorialTowerUpgrade.h"
+#include "game/cTutorialTowersManagement.h"
+#include "game/iTutorialHeroSlots.h"
 #include "game/profileKeys.h"
 #include "game/cPriceButton.h"
 #include "system/appScreens.h"
@@ -105,6 +107,7 @@ protected:
 TEST_F(Tutorials, EachRunsOnceAPlayerAndAStoppedOneMayStartAgain)
 {
     cTutorialManager& lessons = manager();
+    EXPECT_EQ(cApp::getTutorialManager(), &lessons) << "the shell drives the game state's tutorials";
     EXPECT_EQ(lessons.start(cTutorial::kTypeCount), nullptr);
     EXPECT_EQ(lessons.start(-1), nullptr);
 
@@ -372,6 +375,55 @@ TEST_F(Tutorials, ADamagedTowerLeadsToItsRepairButtonUntilItIsWhole)
     EXPECT_TRUE(manager().isDone(cTutorial::TOWER_REPAIR));
     EXPECT_FALSE(towers.getPanel()->getButton(cTowerInfo::ID_REPAIR)->isGlowing());
     EXPECT_FALSE(tower->isHighlighted());
+}
+
+// Hero slots as the towers-management lesson sees them.
+class cFakeHeroSlots : public iTutorialHeroSlots {
+public:
+    bool dropped = false;
+    std::vector<Vector2> highlights;
+    bool getFirstSlotPosition(Vector2& out) override
+    {
+        out = Vector2(300, 540);
+        return true;
+    }
+    float getSlotWidth() override { return 64.0f; }
+    void highlightSlotAt(const Vector2& point, const cTowerBase*) override { highlights.push_back(point); }
+    bool wasTowerDropped() override { return dropped; }
+};
+
+TEST_F(Tutorials, AfterAWinTheHandDragsTheMostSeasonedTowerIntoTheFirstHeroSlot)
+{
+    build(0, 0);
+    m_state->setMoney(5000);
+    ASSERT_NE(buildTower(Vector2(480, 224)), nullptr);
+    cTowerBase* seasoned = buildTower(Vector2(608, 288));
+    ASSERT_NE(seasoned, nullptr);
+    seasoned->fillExperience();
+    cFakeHeroSlots slots;
+    m_game->setHeroSlots(&slots);
+    m_state->m_heroCollection = true;
+
+    auto* lesson = dynamic_cast<cTutorialTowersManagement*>(manager().start(cTutorial::TOWERS_MANAGEMENT));
+    ASSERT_NE(lesson, nullptr);
+    manager().update(kStep);
+    ASSERT_EQ(lesson->getStep(), cTutorial::STEP_RUNNING);
+    EXPECT_EQ(lesson->getHand(), m_game->getCamera()->worldToScreen(seasoned->getPosition()));
+    EXPECT_EQ(lesson->getTarget(), Vector2(332, 560)) << "half a slot right, then target_delta";
+    int frames = 0;
+    while (lesson->getPhase() != cTutorialTowersManagement::PHASE_RELEASE && frames++ < 2000) {
+        manager().update(kStep);
+        manager().draw();
+    }
+    ASSERT_FALSE(slots.highlights.empty());
+    EXPECT_EQ(slots.highlights.back(), lesson->getTarget());
+
+    slots.dropped = true;
+    manager().update(kStep);
+    EXPECT_TRUE(manager().isDone(cTutorial::TOWERS_MANAGEMENT));
+    EXPECT_EQ(slots.highlights.back(), Vector2(-100, -100)) << "no slot left highlighted";
+    m_state->m_heroCollection = false;
+    m_game->setHeroSlots(nullptr);
 }
 
 TEST_F(Tutorials, AWorldTheTargetsDoNotListUsesTheDefaultTarget)
