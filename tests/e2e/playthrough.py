@@ -6,7 +6,9 @@ input on a private Xvfb server:
      its files on disk; a setting changed in the options; Exit confirmed;
   2. Play: the comics of the first play, the map, world 1, mission 1 started
      paused, unpaused, towers dragged from the bar, one upgraded, speed-up,
-     the mission won, the victory dialog, back on the map with the mission's
+     the first lessons followed (the hand's tower built, the pause and
+     speed-up buttons they point at pressed, the battle a lesson paused on a
+     tower resumed), the mission won, the victory dialog, back on the map with the mission's
      stars shown and stored; mission 2 until its second wave has started
      (and was saved), then the window closed and the exit confirmed;
   3. a restart on the same folder: the mission selector offers the saved
@@ -199,6 +201,10 @@ class Session:
 
     def seen(self, pattern, since=0):
         return re.search(pattern, self.log_text()[since:], re.M)
+
+    def is_paused(self):
+        states = re.findall(r"^\(II\) Mission (paused|unpaused)\.$", self.log_text(), re.M)
+        return bool(states) and states[-1] == "paused"
 
     def wait_mode(self, what, mode, since=0, timeout=180):
         """A screen mode entered and its resources loaded."""
@@ -440,10 +446,19 @@ def second_launch(s):
             wave_seen = current
             while later and s.build(*later[0]):
                 later.pop(0)
+        # The upgrade and repair lessons pause the battle to point at a
+        # tower: once followed, the battle goes on.
+        if s.is_paused() and not s.seen(r"^\(II\) Mission (won|lost)"):
+            since = s.mark()
+            s.click_until("the battle resumed after a lesson", HUD_PAUSE, r"^\(II\) Mission unpaused\.$", since=since)
+            s.click_until("speed-up after a lesson", HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=since)
         time.sleep(0.5)
     s.wait_log("mission 1 won", r"^\(II\) Mission won: the victory dialog is shown\.$")
     if not upgraded:
         raise StepFailed("no tower was upgraded during mission 1")
+    for lesson, what in ((0, "the tower the hand showed"), (1, "the unpause"), (8, "the speed-up")):
+        if not s.seen(r"^\(II\) Tutorial %d done\.$" % lesson):
+            raise StepFailed("the lesson of %s was not followed" % what)
     s.xdo("sleep", "1")
     s.screenshot("victory")
 
