@@ -206,6 +206,24 @@ class Session:
         states = re.findall(r"^\(II\) Mission (paused|unpaused)\.$", self.log_text(), re.M)
         return bool(states) and states[-1] == "paused"
 
+    def resume_after_lesson(self):
+        """The upgrade and repair lessons pause the battle to point at a
+        tower: once followed, the battle goes on."""
+        starts = [m.end() for m in re.finditer(r"^\(II\) Mission \d+ of world \d+ started\.$", self.log_text(), re.M)]
+        if self.is_paused() and not self.seen(r"^\(II\) Mission (won|lost)", starts[-1] if starts else 0):
+            since = self.mark()
+            self.click_until("the battle resumed after a lesson", HUD_PAUSE, r"^\(II\) Mission unpaused\.$",
+                             since=since)
+            self.click_until("speed-up after a lesson", HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=since)
+
+    def wait_playing(self, what, pattern, since=0, timeout=120):
+        """wait_log for a battle, which a lesson may pause on the way."""
+        deadline = time.monotonic() + timeout
+        while not self.seen(pattern, since) and time.monotonic() < deadline:
+            self.resume_after_lesson()
+            time.sleep(0.5)
+        return self.wait_log(what, pattern, since, 1)
+
     def wait_mode(self, what, mode, since=0, timeout=180):
         """A screen mode entered and its resources loaded."""
         start = self.wait_log(what, r"^ --- Precaching resources for mode: %d$" % mode, since, timeout)
@@ -446,12 +464,7 @@ def second_launch(s):
             wave_seen = current
             while later and s.build(*later[0]):
                 later.pop(0)
-        # The upgrade and repair lessons pause the battle to point at a
-        # tower: once followed, the battle goes on.
-        if s.is_paused() and not s.seen(r"^\(II\) Mission (won|lost)"):
-            since = s.mark()
-            s.click_until("the battle resumed after a lesson", HUD_PAUSE, r"^\(II\) Mission unpaused\.$", since=since)
-            s.click_until("speed-up after a lesson", HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=since)
+        s.resume_after_lesson()
         time.sleep(0.5)
     s.wait_log("mission 1 won", r"^\(II\) Mission won: the victory dialog is shown\.$")
     if not upgraded:
@@ -493,7 +506,7 @@ def second_launch(s):
             raise StepFailed("a tower of kind %d could not be built at %s in mission 2" % (kind, place))
     s.click_until("unpause mission 2", HUD_PAUSE, r"^\(II\) Mission unpaused\.$", since=since)
     s.click_until("speed-up in mission 2", HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=since)
-    s.wait_log("mission 2's second wave", r"^\(II\) Wave 2 of \d+ started\.$", since, timeout=300)
+    s.wait_playing("mission 2's second wave", r"^\(II\) Wave 2 of \d+ started\.$", since, timeout=300)
     saved = s.wait_log("mission 2 saved at its second wave",
                        r"^\(II\) Mission saved at wave 2: (money -?\d+, lives \d+, towers (\d+))\.$", since)
     if int(saved.group(2)) != 2:
