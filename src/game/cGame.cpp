@@ -629,6 +629,10 @@ void cGame::endMission(int type)
     if (m_markers)
         m_markers->reset();
     m_world->setGameOverTint(lost);
+    // The panel is not updated once the mission is over: a count still
+    // running would stay cut short above the result.
+    if (m_panel)
+        m_panel->refresh();
 }
 
 void cGame::updateCollection(float)

@@ -17,6 +17,8 @@
 #include "game/cGameOver.h"
 #include "game/cNextMission.h"
 #include "game/savedGame.h"
+#include "game/cStatistic.h"
+#include "system/cAnimatedText.h"
 #include "system/guiShared.h"
 
 #include <algorithm>
@@ -444,6 +446,32 @@ TEST_F(Mission, WinShowsTheVictoryDialogWithTheTotals)
     EXPECT_EQ(result.missionNumber, 1);
     EXPECT_EQ(result.unitsDestroyed, m_state->m_unitsDestroyed);
     EXPECT_EQ(result.moneyLeft, m_state->getMoney());
+}
+
+// The money of the last kills is still counting up on the panel when the
+// mission ends; the panel above the victory dialog must show the total the
+// dialog shows, not a count cut short.
+TEST_F(Mission, PanelShowsTheFinalMoneyUnderTheVictoryDialog)
+{
+    startUnpaused(0, 0);
+    const int last = m_game->getWorld()->getWaveCount() - 1;
+    for (int i = 0; i < 40000 && m_state->m_wave < last; ++i) {
+        for (cEnemyBase* unit : m_game->getEnemyManager()->getEnemies())
+            unit->hit(1.0e7f, HIT_FIRE);
+        frame(0.25f);
+    }
+    // Real frames to the end, every unit destroyed as it appears.
+    for (int i = 0; i < 100000 && m_game->getState() <= cGame::STATE_NEXT_WAVE; ++i) {
+        for (cEnemyBase* unit : m_game->getEnemyManager()->getEnemies())
+            unit->hit(1.0e7f, HIT_FIRE);
+        frame(1.0f / 60.0f);
+    }
+    frame(1.0f / 60.0f);
+    ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
+    ASSERT_NE(m_game->getPanel(), nullptr);
+    ASSERT_NE(m_game->getPanel()->getMoneyCounter(), nullptr);
+    EXPECT_EQ(m_game->getPanel()->getMoneyCounter()->getValue(), float(m_state->getMoney()));
+    EXPECT_EQ(m_game->getVictoryDialog()->getResult().moneyLeft, m_state->getMoney());
 }
 
 // The battle saved at its last wave start is over once it is won: the map
