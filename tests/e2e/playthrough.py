@@ -93,6 +93,12 @@ def read_text(path):
     return data.decode("utf-8")
 
 
+def settings_music(path):
+    """The music volume of the settings file (sys/settings.xml, UTF-16)."""
+    found = re.search(r'<Sound [^>]*Music="([^"]*)"', read_text(path))
+    return found.group(1) if found else None
+
+
 def profile_values(path):
     """name -> value text of a player's property file."""
     return dict(re.findall(r'<p n="([^"]+)" v="([^"]*)"', read_text(path)))
@@ -404,6 +410,10 @@ def first_launch(s):
     s.music = values.get("Music", "1")
     if float(s.music) > 0.1:
         raise StepFailed("the music volume set in the options was not stored: %r" % s.music)
+    s.settings = os.path.join(s.user, "sys", "settings.xml")
+    s.settings_music = settings_music(s.settings)
+    if s.settings_music is None or float(s.settings_music) > 0.1:
+        raise StepFailed("the settings file does not hold the music volume set: %r" % s.settings_music)
 
 
 def buy_upgrades(s):
@@ -563,6 +573,9 @@ def third_launch(s):
     values = profile_values(s.player_file)
     if int(values.get("world_0_mission_0_stars", "0")) < 1 or values.get("Music") != s.music:
         raise StepFailed("the player's file lost its values at exit: %r" % values)
+    if settings_music(s.settings) != s.settings_music:
+        raise StepFailed("the settings' music volume is %r after the restarts, %r was set" %
+                         (settings_music(s.settings), s.settings_music))
 
 
 def main():
