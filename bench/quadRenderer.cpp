@@ -1,16 +1,18 @@
-// Sprites a frame through the game's quad renderer, beside the same quads
-// handed to the platform device in one call and drawn by SDL2's own renderer
-// (SDL_RenderGeometry with batching on). Run under xvfb-run; each frame ends
-// with a one-pixel read so the GPU work is inside the measured time.
-#include "cGraphics.h"
-#include "cTexture.h"
-#include "platform/graphicsDisplay.h"
-#include "platform/renderDevice.h"
+// Sprites a frame through the game's quad renderer, and the same quads handed
+// straight to the platform device, each against SDL2's own renderer
+// (OpenGL driver, batching on, one SDL_RenderGeometry call a sprite) drawing
+// the same sprites: same picture, same linear filter, same window size, one
+// present a frame on every side, rounds alternated (see benchRounds.h).
+// Needs a display wide enough for both windows:
+//   xvfb-run -a -s "-screen 0 1700x700x24" bench_quad_renderer
+#include "benchRounds.h"
+#include "benchWindow.h"
 
+#include "cTexture.h"
+#include "platform/renderDevice.h"
 #include "system/gfxRenderer.h"
 
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
@@ -22,36 +24,24 @@ using namespace platform;
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600, kSprite = 32;
+// The batch size the game's shell gives the renderer.
+constexpr int kRendererQuads = 5000;
 
-class cWindowDisplay final : public iDisplay {
-public:
-    explicit cWindowDisplay(SDL_Window* window) : m_window(window) {}
-    ScreenRect getDesktop() override { return {0, 0, 1920, 1080}; }
-    ScreenRect getWorkArea() override { return {0, 0, 1920, 1080}; }
-    void getFrame(int& l, int& t, int& r, int& b) override { l = t = r = b = 0; }
-    void setFullscreen(bool) override {}
-    void placeClient(const ScreenRect& c) override { m_client = c; }
-    ScreenRect getClientRect() override { return m_client; }
-    ScreenRect getWindowRect() override { return m_client; }
-    void show() override {}
-    void* getNativeWindow() override { return m_window; }
-
-private:
-    SDL_Window* m_window;
-    ScreenRect m_client;
-};
-
-// Sprite positions, the same for every contestant.
-std::vector<SDL_FPoint> positions(int count)
+// Sprite positions, the same for every side.
+const std::vector<SDL_FPoint>& positions()
 {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(0, kWidth - kSprite), y(0, kHeight - kSprite);
-    std::vector<SDL_FPoint> out(size_t(count));
-    for (SDL_FPoint& p : out)
-        p = {x(random), y(random)};
-    return out;
+    static const std::vector<SDL_FPoint> all = [] {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> x(0, kWidth - kSprite), y(0, kHeight - kSprite);
+        std::vector<SDL_FPoint> out(20000);
+        for (SDL_FPoint& p : out)
+            p = {x(random), y(random)};
+        return out;
+    }();
+    return all;
 }
 
+// A checkered sprite, half of it half transparent: A8R8G8B8 / ARGB8888.
 std::vector<uint32_t> spritePixels()
 {
     std::vector<uint32_t> pixels(kSprite * kSprite);
@@ -59,38 +49,6 @@ std::vector<uint32_t> spritePixels()
         for (int x = 0; x < kSprite; ++x)
             pixels[size_t(y * kSprite + x)] = ((x / 4 + y / 4) & 1) ? 0xFFE0C080u : 0x80402010u;
     return pixels;
-}
-
-struct sGameSide {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<cGraphics> graphics;
-    std::unique_ptr<cTexture> texture;
-
-    sGameSide()
-    {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        prepareGLAttributes();
-        window = SDL_CreateWindow("quads", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        graphics = std::make_unique<cGraphics>(std::make_unique<cWindowDisplay>(window), &createGLDevice);
-        const std::vector<uint32_t> pixels = spritePixels();
-        texture = std::make_unique<cTexture>(
-            graphics->getDevice()->createTexture(kSprite, kSprite, PixelFormat::A8R8G8B8, pixels.data()));
-        gfxRenderer::getInstance()->init(5000, kWidth, kHeight);
-    }
-    ~sGameSide()
-    {
-        gfxRenderer::destroyInstance();
-        texture.reset();
-        graphics.reset();
-        SDL_DestroyWindow(window);
-    }
-    void sync() { benchmark::DoNotOptimize(graphics->getDevice()->readPixels({0, 0, 1, 1})); }
-};
-
-sGameSide& gameSide()
-{
-    static sGameSide side;
-    return side;
 }
 
 sGfxQuad makeQuad(const SDL_FPoint& p, cTexture* texture)
@@ -105,108 +63,207 @@ sGfxQuad makeQuad(const SDL_FPoint& p, cTexture* texture)
     return q;
 }
 
-void BM_QuadRenderer(benchmark::State& state)
-{
-    sGameSide& side = gameSide();
-    gfxRenderer* renderer = gfxRenderer::getInstance();
-    const std::vector<SDL_FPoint> at = positions(int(state.range(0)));
+struct sGameSide {
+    qmbench::sEngineWindow window;
+    std::unique_ptr<cTexture> texture;
     std::vector<sGfxQuad> quads;
-    for (const SDL_FPoint& p : at)
-        quads.push_back(makeQuad(p, side.texture.get()));
-    for (auto _ : state) {
-        renderer->beginFrame();
-        for (const sGfxQuad& q : quads)
-            renderer->drawQuad(&q);
-        renderer->endFrame();
-        side.sync();
-    }
-    state.counters["draws"] = renderer->getDrawCalls();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_PlatformDevice(benchmark::State& state)
-{
-    sGameSide& side = gameSide();
-    gfxRenderer::getInstance(); // the device states the renderer set stay
-    iRenderDevice* device = side.graphics->getDevice();
-    const std::vector<SDL_FPoint> at = positions(int(state.range(0)));
     std::vector<sGfxVertex> vertices;
-    for (const SDL_FPoint& p : at) {
-        const sGfxQuad q = makeQuad(p, side.texture.get());
-        vertices.insert(vertices.end(), q.v, q.v + 4);
-    }
-    constexpr int kPerCall = 16000;
     std::vector<uint16_t> indices;
-    for (int k = 0; k < kPerCall; ++k)
-        for (int i : {0, 1, 2, 1, 2, 3})
-            indices.push_back(uint16_t(4 * k + i));
-    for (auto _ : state) {
+    bool ready = false;
+
+    sGameSide()
+    {
+        if (!window.open(kWidth, kHeight))
+            return;
+        const std::vector<uint32_t> pixels = spritePixels();
+        texture = std::make_unique<cTexture>(
+            window.graphics->getDevice()->createTexture(kSprite, kSprite, PixelFormat::A8R8G8B8, pixels.data()));
+        gfxRenderer::getInstance()->init(kRendererQuads, kWidth, kHeight);
+        for (const SDL_FPoint& p : positions()) {
+            quads.push_back(makeQuad(p, texture.get()));
+            vertices.insert(vertices.end(), quads.back().v, quads.back().v + 4);
+        }
+        for (int k = 0; k < kRendererQuads; ++k)
+            for (int i : {0, 1, 2, 1, 2, 3})
+                indices.push_back(uint16_t(4 * k + i));
+        ready = true;
+    }
+    ~sGameSide()
+    {
+        gfxRenderer::destroyInstance();
+        texture.reset();
+    }
+
+    [[gnu::noinline]] void rendererFrame(size_t count)
+    {
+        window.makeCurrent();
+        gfxRenderer* renderer = gfxRenderer::getInstance();
+        renderer->beginFrame();
+        for (size_t i = 0; i < count; ++i)
+            renderer->drawQuad(&quads[i]);
+        renderer->endFrame();
+        window.graphics->getDevice()->present();
+    }
+
+    // The renderer's states, its clear and its batch size, without the
+    // renderer: what the device alone costs.
+    [[gnu::noinline]] void deviceFrame(size_t count)
+    {
+        window.makeCurrent();
+        iRenderDevice* device = window.graphics->getDevice();
         device->clear(clear::Target | clear::Stencil, 0xFF000000u, 1.0f, 0);
         device->beginScene();
-        device->setTexture(0, side.texture->getDeviceTexture());
+        device->setTexture(0, texture->getDeviceTexture());
         device->setVertexLayout(vertex::kSprite);
-        const int total = int(at.size());
-        for (int first = 0; first < total; first += kPerCall) {
-            const int n = std::min(kPerCall, total - first);
-            device->drawIndexedPrimitiveUP(Primitive::TriangleList, 0, unsigned(4 * n), unsigned(2 * n),
-                                           indices.data(), &vertices[size_t(4 * first)], sizeof(sGfxVertex));
+        for (size_t first = 0; first < count; first += kRendererQuads) {
+            const unsigned n = unsigned(std::min<size_t>(kRendererQuads, count - first));
+            device->drawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4 * n, 2 * n, indices.data(),
+                                           &vertices[4 * first], sizeof(sGfxVertex));
         }
         device->endScene();
-        side.sync();
+        device->present();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+};
 
-void BM_SDLRenderGeometry(benchmark::State& state)
-{
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Window* window = SDL_CreateWindow("sdl", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) {
-        state.SkipWithError(SDL_GetError());
-        SDL_DestroyWindow(window);
-        return;
-    }
-    const std::vector<uint32_t> pixels = spritePixels();
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite, kSprite);
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), kSprite * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    const std::vector<SDL_FPoint> at = positions(int(state.range(0)));
+struct sSdlSide {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
     std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
-    for (const SDL_FPoint& p : at) {
-        const int base = int(vertices.size());
+    bool ready = false;
+
+    sSdlSide()
+    {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        window = SDL_CreateWindow("sdl", kWidth + 10, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!renderer) {
+            std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
+            return;
+        }
+        const std::vector<uint32_t> pixels = spritePixels();
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite, kSprite);
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), kSprite * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear); // the game's renderer filters linearly
         const SDL_Color white{255, 255, 255, 255};
-        vertices.push_back({{p.x, p.y}, white, {0, 0}});
-        vertices.push_back({{p.x + kSprite, p.y}, white, {1, 0}});
-        vertices.push_back({{p.x, p.y + kSprite}, white, {0, 1}});
-        vertices.push_back({{p.x + kSprite, p.y + kSprite}, white, {1, 1}});
-        for (int i : {0, 1, 2, 1, 2, 3})
-            indices.push_back(base + i);
+        for (const SDL_FPoint& p : positions()) {
+            vertices.push_back({{p.x, p.y}, white, {0, 0}});
+            vertices.push_back({{p.x + kSprite, p.y}, white, {1, 0}});
+            vertices.push_back({{p.x, p.y + kSprite}, white, {0, 1}});
+            vertices.push_back({{p.x + kSprite, p.y + kSprite}, white, {1, 1}});
+        }
+        ready = true;
     }
-    uint32_t pixel = 0;
-    const SDL_Rect one{0, 0, 1, 1};
-    for (auto _ : state) {
+    ~sSdlSide()
+    {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+
+    [[gnu::noinline]] void frame(size_t count)
+    {
+        static const int indices[6] = {0, 1, 2, 1, 2, 3};
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        // One call per sprite, as a game issues its sprites; batching joins them.
-        for (size_t s = 0; s < at.size(); ++s)
-            SDL_RenderGeometry(renderer, texture, &vertices[4 * s], 4, &indices[0], 6);
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-        benchmark::DoNotOptimize(pixel);
+        // One call a sprite, as a game issues its sprites; batching joins them.
+        for (size_t s = 0; s < count; ++s)
+            SDL_RenderGeometry(renderer, texture, &vertices[4 * s], 4, indices, 6);
+        SDL_RenderPresent(renderer);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+};
+
+sGameSide* g_game = nullptr;
+sSdlSide* g_sdl = nullptr;
+
+void rendererFrames(benchmark::State& state)
+{
+    if (!g_game || !g_game->ready) {
+        state.SkipWithError("no engine window");
+        return;
+    }
+    for (auto _ : state)
+        g_game->rendererFrame(size_t(state.range(0)));
+    state.counters["draws"] = gfxRenderer::getInstance()->getDrawCalls();
+}
+
+void deviceFrames(benchmark::State& state)
+{
+    if (!g_game || !g_game->ready) {
+        state.SkipWithError("no engine window");
+        return;
+    }
+    for (auto _ : state)
+        g_game->deviceFrame(size_t(state.range(0)));
+}
+
+void sdlFrames(benchmark::State& state)
+{
+    if (!g_sdl || !g_sdl->ready) {
+        state.SkipWithError("no SDL renderer");
+        return;
+    }
+    for (auto _ : state)
+        g_sdl->frame(size_t(state.range(0)));
+}
+
+BENCHMARK(rendererFrames)->Name("sprites/renderer")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(deviceFrames)->Name("sprites/device")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(sdlFrames)->Name("sprites/sdl")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// --frames=renderer|device|sdl,SPRITES,N draws N frames of one side and
+// nothing else, for an instruction-counting profiler (callgrind).
+bool profileFrames(const char* spec, sGameSide& game, sSdlSide& sdl)
+{
+    char side[16] = {};
+    unsigned sprites = 0, frames = 0;
+    if (std::sscanf(spec, "%15[a-z],%u,%u", side, &sprites, &frames) != 3 || sprites > positions().size())
+        return false;
+    const std::string which = side;
+    if (which == "sdl" ? !sdl.ready : !game.ready)
+        return false;
+    for (unsigned i = 0; i < frames; ++i) {
+        if (which == "renderer")
+            game.rendererFrame(sprites);
+        else if (which == "device")
+            game.deviceFrame(sprites);
+        else if (which == "sdl")
+            sdl.frame(sprites);
+        else
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
-BENCHMARK(BM_QuadRenderer)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlatformDevice)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SDLRenderGeometry)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    auto game = std::make_unique<sGameSide>();
+    auto sdl = std::make_unique<sSdlSide>();
+    int result = 0;
+    if (argc > 1 && std::strncmp(argv[1], "--frames=", 9) == 0) {
+        result = profileFrames(argv[1] + 9, *game, *sdl) ? 0 : 1;
+    } else {
+        g_game = game.get();
+        g_sdl = sdl.get();
+        result = qmbench::runRounds(argc, argv,
+                                    {{"renderer, 1k sprites a frame", "sprites/renderer/1000", "sprites/sdl/1000"},
+                                     {"renderer, 5k sprites a frame", "sprites/renderer/5000", "sprites/sdl/5000"},
+                                     {"renderer, 20k sprites a frame", "sprites/renderer/20000", "sprites/sdl/20000"},
+                                     {"device, 1k sprites a frame", "sprites/device/1000", "sprites/sdl/1000"},
+                                     {"device, 5k sprites a frame", "sprites/device/5000", "sprites/sdl/5000"},
+                                     {"device, 20k sprites a frame", "sprites/device/20000", "sprites/sdl/20000"}});
+        g_game = nullptr;
+        g_sdl = nullptr;
+    }
+    sdl.reset();
+    game.reset();
+    SDL_Quit();
+    return result;
+}

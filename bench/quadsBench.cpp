@@ -79,7 +79,7 @@ struct sEngineSide {
         ready = true;
     }
 
-    void frame(size_t count)
+    [[gnu::noinline]] void frame(size_t count)
     {
         window.makeCurrent();
         batcher->beginFrame();
@@ -138,7 +138,7 @@ struct sSdlSide {
             SDL_DestroyWindow(window);
     }
 
-    void frame(size_t count)
+    [[gnu::noinline]] void frame(size_t count)
     {
         xy.clear();
         uv.clear();
@@ -189,7 +189,8 @@ BENCHMARK(engineFrames)->Name("quads/engine")->Arg(0)->Arg(1000)->Arg(5000)->Arg
 BENCHMARK(sdlFrames)->Name("quads/sdl")->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // --frames=engine|sdl,QUADS,N draws N frames of one side and nothing else,
-// for an instruction-counting profiler (callgrind) to compare the two sides.
+// for an instruction-counting profiler (callgrind) to compare the two sides
+// (the frame functions stay out of line for its --toggle-collect=*Side::frame*).
 bool profileFrames(const char* spec, sEngineSide& engine, sSdlSide& sdl)
 {
     char side[16] = {};

@@ -16,8 +16,10 @@
 //   none that cannot change a pixel: a whole-buffer depth or stencil clear
 //   waits until a draw tests against that buffer (a 2D frame never does);
 //   the alpha test is left off where blending already leaves the target
-//   unchanged for the pixels it would discard; and a stage that modulates
-//   texture by previous uses the plain modulate mode instead of combine.
+//   unchanged for the pixels it would discard; a stage that modulates
+//   texture by previous uses the plain modulate mode instead of combine; and
+//   a draw whose triangles each carry one colour is shaded flat, which gives
+//   the same pixels without interpolating the colour at every one.
 #include "platform/renderDevice.h"
 
 #include <SDL.h>
@@ -237,6 +239,51 @@ sLayoutOffsets offsetsOf(uint32_t layout)
     return o;
 }
 
+// What the vertex colours of a draw allow. Interpolating a value that is the
+// same at the three corners of a triangle gives that value at every pixel,
+// so a draw whose triangles each carry one colour is shaded flat: the same
+// pixels, without interpolating the colour at every one. Texture times
+// opaque white is the texture, so a draw all in opaque white takes the
+// texture as it is.
+enum class VertexColours { Varying, OnePerTriangle, White };
+
+// `colors` points at the first vertex's colour; the vertices used are
+// [first, first + used) for plain arrays, the indices name them otherwise.
+VertexColours vertexColoursOf(Primitive type, const uint8_t* colors, unsigned stride, unsigned first, unsigned used,
+                              const uint16_t* indices, unsigned indexCountValue)
+{
+    auto colorOf = [colors, stride](unsigned v) {
+        uint32_t c;
+        std::memcpy(&c, colors + size_t(v) * stride, sizeof c);
+        return c;
+    };
+    uint32_t all = ~0u; // the AND of every colour seen
+    if (type != Primitive::TriangleList) {
+        // Strips and fans share corners between triangles: all alike or none.
+        const unsigned count = indices ? indexCountValue : used;
+        const uint32_t c = colorOf(indices ? indices[0] : first);
+        for (unsigned i = 1; i < count; ++i)
+            if (colorOf(indices ? indices[i] : first + i) != c)
+                return VertexColours::Varying;
+        all = c;
+    } else if (indices) {
+        for (unsigned i = 0; i + 2 < indexCountValue; i += 3) {
+            const uint32_t c = colorOf(indices[i]);
+            if (colorOf(indices[i + 1]) != c || colorOf(indices[i + 2]) != c)
+                return VertexColours::Varying;
+            all &= c;
+        }
+    } else {
+        for (unsigned v = first; v + 2 < first + used; v += 3) {
+            const uint32_t c = colorOf(v);
+            if (colorOf(v + 1) != c || colorOf(v + 2) != c)
+                return VertexColours::Varying;
+            all &= c;
+        }
+    }
+    return all == ~0u ? VertexColours::White : VertexColours::OnePerTriangle;
+}
+
 constexpr unsigned kLightCount = 8;
 constexpr unsigned kRS = unsigned(RenderState::Count);
 constexpr unsigned kSS = unsigned(StageState::Count);
@@ -245,7 +292,7 @@ constexpr unsigned kSS = unsigned(StageState::Count);
 struct sUnitGL {
     bool enabled = false;
     GLuint bound = 0;
-    GLint envMode = 0; // GL_MODULATE or GL_COMBINE once set
+    GLint envMode = 0; // GL_MODULATE, GL_REPLACE or GL_COMBINE once set
     uint32_t colorOp = ~0u, alphaOp = ~0u;
     uint32_t envColor = ~0u;
 };
@@ -458,7 +505,8 @@ public:
 private:
     std::unique_ptr<iTexture> makeTexture(unsigned w, unsigned h, PixelFormat f, const void* pixels);
     void applyRenderState(RenderState s);
-    void applyStages();
+    // `whiteColour`: the colour stage 0 starts from is opaque white everywhere.
+    void applyStages(bool whiteColour);
     void applyAlphaTest();
     bool alphaTestChangesPixels() const;
     void clearPending(bool depth, bool stencil);
@@ -498,6 +546,7 @@ private:
     bool m_lightOn[kLightCount] = {};
     bool m_lightsDirty = true;
     bool m_alphaTestOn = false;
+    bool m_flatShading = false;
     // Whole-buffer clears not yet done, with their values.
     bool m_depthClearPending = false, m_stencilClearPending = false;
     float m_pendingDepth = 1;
@@ -769,7 +818,7 @@ GLint glAddressOf(uint32_t a)
                                                                                      : GL_CLAMP_TO_EDGE;
 }
 
-void cGLDevice::applyStages()
+void cGLDevice::applyStages(bool whiteColour)
 {
     bool earlierDisabled = false;
     for (unsigned s = 0; s < kStageCount; ++s) {
@@ -795,17 +844,19 @@ void cGLDevice::applyStages()
         }
         if (alphaOp == uint32_t(Combine::Disable))
             alphaOp = uint32_t(Combine::SelectPrevious);
-        if (u.colorOp != colorOp || u.alphaOp != alphaOp) {
+        // Modulate mode is texture times previous in colour and alpha, the
+        // same pixels as that combine, with less work per pixel; replace mode
+        // is the texture alone, the same again where previous is white.
+        const bool modulate = colorOp == uint32_t(Combine::Modulate) && alphaOp == uint32_t(Combine::Modulate);
+        const GLint mode = !modulate ? GL_COMBINE : s == 0 && whiteColour ? GL_REPLACE : GL_MODULATE;
+        if (u.envMode != mode) {
             activeUnit(s);
-            // Modulate mode is texture times previous in colour and alpha,
-            // the same pixels as that combine, with less work per pixel.
-            const bool modulate = colorOp == uint32_t(Combine::Modulate) && alphaOp == uint32_t(Combine::Modulate);
-            const GLint mode = modulate ? GL_MODULATE : GL_COMBINE;
-            if (u.envMode != mode) {
-                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
-                u.envMode = mode;
-            }
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+            u.envMode = mode;
+        }
+        if (u.colorOp != colorOp || u.alphaOp != alphaOp) {
             if (!modulate) {
+                activeUnit(s);
                 setCombine(GL_TEXTURE_ENV, colorOp, false);
                 setCombine(GL_TEXTURE_ENV, alphaOp, true);
             }
@@ -973,7 +1024,17 @@ void cGLDevice::draw(Primitive type, const uint8_t* base, unsigned stride, unsig
     if (m_rs[unsigned(RenderState::Lighting)])
         applyLights();
     applyMatrices(pretransformed, skinned);
-    applyStages();
+    // Lighting and a vertex program of the caller's make colours of their own.
+    VertexColours colours = VertexColours::Varying;
+    if (!m_rs[unsigned(RenderState::Lighting)] && !glIsEnabled(GL_VERTEX_PROGRAM_ARB))
+        colours = o.color < 0 ? VertexColours::White // the current colour, set below
+                              : vertexColoursOf(type, base + o.color, stride, minIndex, used, indices, count);
+    const bool flat = colours != VertexColours::Varying;
+    if (flat != m_flatShading) {
+        glShadeModel(flat ? GL_FLAT : GL_SMOOTH);
+        m_flatShading = flat;
+    }
+    applyStages(colours == VertexColours::White);
     applyAlphaTest();
     clearPending(m_rs[unsigned(RenderState::DepthTest)] != 0, m_rs[unsigned(RenderState::Stencil)] != 0);
 

@@ -467,3 +467,60 @@ TEST_F(GLDevice, IndexedDrawHonoursTheBaseVertex)
     m_device->drawPrimitive(Primitive::TriangleFan, 0, 2);
     EXPECT_EQ(pixel(1, 1), 0xFFFF0000u);
 }
+
+namespace {
+
+// A 4x4 texture of varied colours and alphas, stretched (linear filter) so
+// that texture coordinates between texels matter.
+std::unique_ptr<iTexture> patchTexture(iRenderDevice& device)
+{
+    uint32_t texels[16];
+    for (uint32_t i = 0; i < 16; ++i)
+        texels[i] = (0x40u + i * 12) << 24 | (i * 16) << 16 | (255 - i * 9) << 8 | (i * 37 & 0xFF);
+    return device.createTexture(4, 4, PixelFormat::A8R8G8B8, texels);
+}
+
+// Quad corners from (x, y), w x h pixels, one colour per corner.
+void quadAt(sVertex* v, float x, float y, float w, float h, const uint32_t (&colors)[4])
+{
+    v[0] = {x, y, 0, colors[0], 0.1f, 0.05f};
+    v[1] = {x + w, y, 0, colors[1], 0.9f, 0.05f};
+    v[2] = {x, y + h, 0, colors[2], 0.1f, 0.95f};
+    v[3] = {x + w, y + h, 0, colors[3], 0.9f, 0.95f};
+}
+
+} // namespace
+
+TEST_F(GLDevice, OneColourTrianglesGiveTheirSmoothShadedPixels)
+{
+    // The same one-colour quad drawn alone (its triangles each of one colour;
+    // in opaque white, the texture alone) and beside a quad whose corners
+    // differ, in one draw: every pixel alike, with either filter.
+    auto texture = patchTexture(*m_device);
+    ASSERT_NE(texture, nullptr);
+    for (uint32_t one : {0xC080A0FFu, 0xFFFFFFFFu})
+        for (Filter filter : {Filter::Point, Filter::Linear}) {
+            m_device->clear(clear::Target, 0xFF336699u, 1, 0);
+            m_device->setTexture(0, texture.get());
+            m_device->setStageState(0, StageState::MinFilter, uint32_t(filter));
+            m_device->setStageState(0, StageState::MagFilter, uint32_t(filter));
+            m_device->setVertexLayout(vertex::kSprite);
+            const uint16_t indices[12] = {0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7};
+            sVertex alone[4], mixed[8];
+            quadAt(alone, 0, 0, 37, 23, {one, one, one, one});
+            quadAt(mixed, 100, 0, 37, 23, {one, one, one, one});
+            quadAt(mixed + 4, 200, 0, 40, 10, {0xFFFF0000u, 0xFF0000FFu, 0xFFFF0000u, 0xFF0000FFu});
+            m_device->drawIndexedPrimitiveUP(Primitive::TriangleList, 0, 4, 2, indices, alone, sizeof(sVertex));
+            m_device->drawIndexedPrimitiveUP(Primitive::TriangleList, 0, 8, 4, indices, mixed, sizeof(sVertex));
+            m_device->setTexture(0, nullptr);
+            const auto drawn = m_device->readPixels({0, 0, 37, 23});
+            EXPECT_EQ(drawn, m_device->readPixels({100, 0, 37, 23})) << std::hex << one << " filter " << int(filter);
+            EXPECT_NE(drawn, std::vector<uint32_t>(drawn.size(), 0xFF336699u));
+            // Where the corners differ, the colour still runs from one to the other.
+            const uint32_t left = pixel(201, 5), middle = pixel(220, 5), right = pixel(238, 5);
+            EXPECT_GT((left >> 16) & 0xFF, (middle >> 16) & 0xFF);
+            EXPECT_GT((middle >> 16) & 0xFF, (right >> 16) & 0xFF);
+            EXPECT_LT(left & 0xFF, middle & 0xFF);
+            EXPECT_LT(middle & 0xFF, right & 0xFF);
+        }
+}
