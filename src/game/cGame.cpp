@@ -29,8 +29,7 @@
 #include "cTowersHierarchy.h"
 #include "cTutorial.h"
 #include "cTutorialManager.h"
-#include "cTutorialTowerRepair.h"
-#include "cTutorialTowerUpgrade.h"
+#include "cTutorialTowerLesson.h"
 #include "cWorld.h"
 #include "profileKeys.h"
 
@@ -984,10 +983,8 @@ bool cGame::startTutorial(int id, cTowerBase* tower, cTowerInfo* panel)
     setPaused(true);
     if (m_camera)
         m_camera->reset();
-    if (auto* upgrade = dynamic_cast<cTutorialTowerUpgrade*>(started))
-        upgrade->setTarget(tower, panel);
-    else if (auto* repair = dynamic_cast<cTutorialTowerRepair*>(started))
-        repair->setTarget(tower, panel);
+    if (auto* lesson = dynamic_cast<cTutorialTowerLesson*>(started))
+        lesson->setTarget(tower, panel);
     return true;
 }
 

@@ -191,13 +191,9 @@ void cTutorialManager::onTowerDeleted(const cTowerBase* tower)
     if (!tower)
         return;
     for (const auto& tutorial : m_active) {
-        if (auto* upgrade = dynamic_cast<cTutorialTowerUpgrade*>(tutorial.get())) {
-            if (upgrade->getTarget() == tower)
-                upgrade->setTarget(nullptr, nullptr);
-        } else if (auto* repair = dynamic_cast<cTutorialTowerRepair*>(tutorial.get())) {
-            if (repair->getTarget() == tower)
-                repair->setTarget(nullptr, nullptr);
-        }
+        auto* lesson = dynamic_cast<cTutorialTowerLesson*>(tutorial.get());
+        if (lesson && lesson->getTarget() == tower)
+            lesson->setTarget(nullptr, nullptr);
     }
 }
 

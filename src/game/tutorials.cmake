@@ -8,6 +8,7 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialShopBuyUpgrade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialSpeedupGame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialTowerDeployment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cTutorialTowerLesson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialTowerRepair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialTowerUpgrade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialTowersManagement.cpp
