@@ -1010,6 +1010,8 @@ void cGLDevice::draw(Primitive type, const uint8_t* base, unsigned stride, unsig
     const bool pretransformed = (layout & vertex::PositionRHW) != 0;
     const bool skinned = !pretransformed && (layout & vertex::Blend3Indexed) &&
                          m_rs[unsigned(RenderState::VertexBlend)] != 0;
+    if (indices && (count == 0 || vertexCount == 0))
+        return;
     if (indices) {
         // Indices outside the range the caller promised would read foreign memory.
         for (unsigned i = 0; i < count; ++i)
@@ -1083,8 +1085,10 @@ void cGLDevice::draw(Primitive type, const uint8_t* base, unsigned stride, unsig
     }
     m_clientActiveTexture(GL_TEXTURE0);
 
+    // The range was checked above; telling the driver spares it a scan of the indices.
     if (indices)
-        glDrawElements(glPrimitive(type), GLsizei(count), GL_UNSIGNED_SHORT, indices);
+        glDrawRangeElements(glPrimitive(type), minIndex, minIndex + vertexCount - 1, GLsizei(count),
+                            GL_UNSIGNED_SHORT, indices);
     else
         glDrawArrays(glPrimitive(type), GLint(minIndex), GLsizei(arrayCount));
     ++m_stats.drawCalls;

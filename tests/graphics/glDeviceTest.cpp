@@ -466,6 +466,9 @@ TEST_F(GLDevice, IndexedDrawHonoursTheBaseVertex)
     // A fan over the first quad from the buffer.
     m_device->drawPrimitive(Primitive::TriangleFan, 0, 2);
     EXPECT_EQ(pixel(1, 1), 0xFFFF0000u);
+    // No vertices promised: nothing is drawn.
+    m_device->drawIndexedPrimitive(Primitive::TriangleList, 0, 0, 0, 2);
+    EXPECT_EQ(pixel(11, 1), 0xFF00FF00u);
 }
 
 namespace {
