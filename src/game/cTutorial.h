@@ -46,12 +46,17 @@ public:
     cTutorial(const cTutorial&) = delete;
     cTutorial& operator=(const cTutorial&) = delete;
 
-    virtual void draw() {}
-    virtual void update(float /*dt*/) {}
+    virtual void draw() { }
+    virtual void update(float /*dt*/) { }
     virtual bool isFinished() const { return m_step == STEP_FINISHED; }
 
     int getType() const { return m_type; }
     int getStep() const { return m_step; }
+
+    // An attribute read over the value it holds; absent or unreadable keeps
+    // it (a value that is not finite included).
+    static void readFloat(Engine::iXML* node, const char* name, float& value);
+    static void readPoint(Engine::iXML* node, const char* name, Vector2& value);
 
 protected:
     // The mission screen while it is built, else null.
@@ -72,10 +77,6 @@ protected:
                                                  const Vector2& at);
     // The named child of the document, or null.
     Engine::iXML* section(const char* name) const;
-    // An attribute read over the value it holds; absent or unreadable keeps
-    // it (a value that is not finite included).
-    static void readFloat(Engine::iXML* node, const char* name, float& value);
-    static void readPoint(Engine::iXML* node, const char* name, Vector2& value);
 
     int m_type;
     Engine::iXML* m_document;

@@ -9,44 +9,24 @@
 #include "cTowersManager.h"
 
 #include "system/cApp.h"
-#include "system/cCountDown.h"
-#include "system/gfxAnimation.h"
-#include "system/gfxRenderer.h"
 
 #include "converters.h"
 #include "iXML.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr int kTowerKind = 0;
-// Every layer of a tower: guns, fire, head and burn.
-constexpr int kAllLayers = 5;
-
-void resetView()
-{
-    if (!gfxRenderer::hasInstance())
-        return;
-    gfxRenderer* renderer = gfxRenderer::getInstance();
-    renderer->setZoom(1.0f);
-    renderer->setViewOffset(0.0f, 0.0f);
-    renderer->applyView();
-}
 
 } // namespace
 
-cTutorialTowerDeployment::cTutorialTowerDeployment(Engine::iXML* document)
-    : cTutorial(TOWER_DEPLOYMENT, document), m_countDown(std::make_unique<cCountDown>(0.0f))
+cTutorialTowerDeployment::cTutorialTowerDeployment(Engine::iXML* document) : cTutorial(TOWER_DEPLOYMENT, document)
 {
     Engine::iXML* node = section("tower_deployment");
     if (!node)
         return;
-    readFloat(node, "speed", m_speed);
-    readFloat(node, "timeout", m_timeout);
+    m_hand.configure(node);
     readPoint(node, "source_delta", m_sourceDelta);
     readPoint(node, "default_target", m_defaultTarget);
-    m_countDown->setDuration(m_timeout);
     Engine::iXML* targets = nullptr;
     if (node->getChild("targets", targets) && targets) {
         for (int i = 0; i < targets->getChildCount(); ++i) {
@@ -60,9 +40,6 @@ cTutorialTowerDeployment::cTutorialTowerDeployment(Engine::iXML* document)
             m_targets[world] = point;
         }
     }
-    Engine::iXML* pointer = nullptr;
-    if (node->getChild("pointer", pointer) && pointer)
-        m_pointer = std::make_unique<gfxAnimation2>(pointer);
 }
 
 cTutorialTowerDeployment::~cTutorialTowerDeployment() = default;
@@ -77,18 +54,13 @@ Vector2 cTutorialTowerDeployment::getTargetFor(int worldNumber) const
     return m_defaultTarget;
 }
 
-bool cTutorialTowerDeployment::isPointerPlaying() const
+Vector2 cTutorialTowerDeployment::targetOnScreen() const
 {
-    return m_pointer && m_pointer->isPlaying();
-}
-
-void cTutorialTowerDeployment::playPointer(bool backwards)
-{
-    if (!m_pointer)
-        return;
-    m_pointer->setMode(GFX_ANIM_ONCE | (backwards ? GFX_ANIM_BACKWARDS : 0));
-    m_pointer->setFrame(backwards ? m_pointer->getFrameCount() - 1 : 0);
-    m_pointer->setPlaying(true);
+    const cGameState* state = cGameState::getInstance();
+    const Vector2 map = getTargetFor(state ? state->getCurrentWorldNumber() : -1);
+    const cGame* screen = game();
+    const cPanZoom* camera = screen ? screen->getCamera() : nullptr;
+    return camera ? camera->worldToScreen(map) : map;
 }
 
 void cTutorialTowerDeployment::begin()
@@ -98,16 +70,13 @@ void cTutorialTowerDeployment::begin()
     if (cTowersBar* bar = screen->getTowersBar())
         bar->getSlotTipAnchor(kTowerKind, m_source);
     m_source += m_sourceDelta;
-    m_hand = m_source;
+    std::unique_ptr<cTowerBase> ghost;
     const cNode* root = g_towersHierarchy ? g_towersHierarchy->getRoot(kTowerKind) : nullptr;
     if (root && manager) {
         const cPanZoom* camera = screen->getCamera();
-        const Vector2 at = camera ? camera->screenToWorld(m_hand) : m_hand;
-        m_ghost = makeGhost(*manager, kTowerKind, root, at);
+        ghost = makeGhost(*manager, kTowerKind, root, camera ? camera->screenToWorld(m_source) : m_source);
     }
-    playPointer(false);
-    m_visible = true;
-    m_phase = PHASE_GRIP;
+    m_hand.start(m_source, std::move(ghost));
     m_step = STEP_RUNNING;
 }
 
@@ -127,80 +96,18 @@ void cTutorialTowerDeployment::update(float dt)
         m_step = STEP_FINISHED;
         return;
     }
-    if (cApp::isTouchDown()) {
-        m_visible = false;
-        m_countDown->restart();
-        m_phase = PHASE_WAIT;
-    }
-    advance(dt);
-    if (m_pointer)
-        m_pointer->update(dt);
-    if (m_ghost) {
-        const cPanZoom* camera = screen->getCamera();
-        m_ghost->setPosition(camera ? camera->screenToWorld(m_hand) : m_hand);
-        m_ghost->update(dt, false);
-    }
-}
-
-void cTutorialTowerDeployment::advance(float dt)
-{
-    switch (m_phase) {
-    case PHASE_GRIP:
-        if (!isPointerPlaying())
-            m_phase = PHASE_MOVE;
-        break;
-    case PHASE_MOVE: {
-        const cGameState* state = cGameState::getInstance();
-        const Vector2 map = getTargetFor(state ? state->getCurrentWorldNumber() : -1);
-        const cPanZoom* camera = game()->getCamera();
-        m_target = camera ? camera->worldToScreen(map) : map;
-        const Vector2 way = m_target - m_hand;
-        const float left = way.length();
-        if (left <= m_speed || !(m_speed > 0.0f)) {
-            m_hand = m_target;
-            playPointer(true);
-            m_phase = PHASE_RELEASE;
-        } else {
-            m_hand += way * (m_speed / left);
-        }
-        break;
-    }
-    case PHASE_RELEASE:
-        if (!isPointerPlaying()) {
-            m_countDown->restart();
-            m_phase = PHASE_WAIT;
-        }
-        break;
-    case PHASE_WAIT:
-        if (m_countDown->update(dt))
-            m_phase = PHASE_RESTART;
-        break;
-    case PHASE_RESTART:
-        m_hand = m_source;
-        playPointer(false);
-        m_visible = true;
-        m_phase = PHASE_GRIP;
-        break;
-    default: break;
-    }
+    if (cApp::isTouchDown())
+        m_hand.hide();
+    m_hand.update(dt, targetOnScreen(), m_source, screen->getCamera());
 }
 
 void cTutorialTowerDeployment::draw()
 {
-    if (m_step != STEP_RUNNING || !m_visible || !isMissionShown())
+    if (m_step != STEP_RUNNING || !isMissionShown())
         return;
     cGame* screen = game();
     if (!screen || screen->isBusy())
         return;
-    if (m_phase >= PHASE_MOVE && m_ghost) {
-        cPanZoom* camera = screen->getCamera();
-        const float zoom = camera ? camera->getZoom() : 1.0f;
-        if (camera)
-            camera->applyTransform();
-        m_ghost->draw(zoom);
-        m_ghost->drawLayer(kAllLayers, zoom);
-        resetView();
-    }
-    if (m_phase != PHASE_RESTART && m_pointer)
-        m_pointer->drawAt(m_hand.x, m_hand.y);
+    // The ghost leaves the bar with the hand and stays where it was let go.
+    m_hand.draw(m_hand.getPhase() >= PHASE_MOVE, screen->getCamera());
 }

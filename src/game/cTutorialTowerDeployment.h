@@ -1,13 +1,9 @@
 #pragma once
 
 #include "cTutorial.h"
+#include "cTutorialHandDemo.h"
 
 #include <map>
-#include <memory>
-
-class cCountDown;
-class cTowerBase;
-class gfxAnimation2;
 
 // Tutorial 0: a hand picks a ghost tower out of the towers bar's first slot
 // and drags it to a free tower place, again and again, until the player has
@@ -21,7 +17,7 @@ class gfxAnimation2;
 // animation "pointer" (frames from open hand to grip).
 class cTutorialTowerDeployment : public cTutorial {
 public:
-    enum ePhase : int { PHASE_GRIP = 0, PHASE_MOVE = 1, PHASE_RELEASE = 2, PHASE_WAIT = 3, PHASE_RESTART = 4 };
+    using enum cTutorialHandDemo::ePhase;
 
     explicit cTutorialTowerDeployment(Engine::iXML* document);
     ~cTutorialTowerDeployment() override;
@@ -31,30 +27,21 @@ public:
 
     // The map point the hand drags to in the world of that number.
     Vector2 getTargetFor(int worldNumber) const;
-    int getPhase() const { return m_phase; }
-    bool isVisible() const { return m_visible; }
-    const Vector2& getHand() const { return m_hand; }
+    int getPhase() const { return m_hand.getPhase(); }
+    bool isVisible() const { return m_hand.isVisible(); }
+    const Vector2& getHand() const { return m_hand.getHand(); }
     const Vector2& getSource() const { return m_source; }
-    const cTowerBase* getGhost() const { return m_ghost.get(); }
-    float getSpeed() const { return m_speed; }
+    const cTowerBase* getGhost() const { return m_hand.getGhost(); }
+    float getSpeed() const { return m_hand.getSpeed(); }
 
 private:
     void begin();
-    void advance(float dt);
-    void playPointer(bool backwards);
-    bool isPointerPlaying() const;
+    // The place of the current world's target as the camera shows it now.
+    Vector2 targetOnScreen() const;
 
-    float m_speed = 50.0f;
-    float m_timeout = 0.0f;
-    bool m_visible = true;
-    int m_phase = PHASE_GRIP;
-    Vector2 m_hand;
     Vector2 m_source;
-    Vector2 m_target;
     Vector2 m_sourceDelta;
     Vector2 m_defaultTarget;
     std::map<unsigned, Vector2> m_targets;
-    std::unique_ptr<gfxAnimation2> m_pointer;
-    std::unique_ptr<cTowerBase> m_ghost;
-    std::unique_ptr<cCountDown> m_countDown;
+    cTutorialHandDemo m_hand;
 };

@@ -2,6 +2,7 @@
 list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorial.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cTutorialHandDemo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialNewPacks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialShopButton.cpp
