@@ -7,6 +7,7 @@
 #include "platform/renderDevice.h"
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
@@ -59,5 +60,53 @@ struct sEngineWindow {
             SDL_DestroyWindow(window);
     }
 };
+
+// SDL2's own renderer (OpenGL driver, batching on) on a window to the right
+// of the engine's, drawing one static ARGB8888 texture: the reference the
+// drawing benchmarks measure against.
+struct sSdlRendererWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+
+    bool open(int width, int height, int textureWidth, int textureHeight, const void* argb, SDL_ScaleMode scale)
+    {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        window = SDL_CreateWindow("sdl", width + 10, 0, width, height, SDL_WINDOW_OPENGL);
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!renderer) {
+            std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
+            return false;
+        }
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, textureWidth,
+                                    textureHeight);
+        SDL_UpdateTexture(texture, nullptr, argb, textureWidth * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, scale);
+        return texture != nullptr;
+    }
+    ~sSdlRendererWindow()
+    {
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+};
+
+// Frames of one side of a comparison, skipped when that side could not start.
+template <class tSide>
+void runFrames(benchmark::State& state, tSide* side, void (tSide::*frame)(size_t), const char* missing)
+{
+    if (!side || !side->ready) {
+        state.SkipWithError(missing);
+        return;
+    }
+    for (auto _ : state)
+        (side->*frame)(size_t(state.range(0)));
+}
 
 } // namespace qmbench

@@ -17,6 +17,7 @@
 // software renderer's threads; LP_NUM_THREADS=0 keeps it on one thread, the
 // steadiest figure on a busy machine). --benchmark_filter=recording or =gl
 // picks a device.
+#include "benchWindow.h"
 #include "game/missionPlay.h"
 #include "game/missionServices.h"
 
@@ -109,24 +110,6 @@ void flushParticles()
     if (g_explodingManager)
         g_explodingManager->flushKit();
 }
-
-class cWindowDisplay final : public platform::iDisplay {
-public:
-    explicit cWindowDisplay(SDL_Window* window) : m_window(window) {}
-    platform::ScreenRect getDesktop() override { return {0, 0, 1920, 1080}; }
-    platform::ScreenRect getWorkArea() override { return {0, 0, 1920, 1080}; }
-    void getFrame(int& l, int& t, int& r, int& b) override { l = t = r = b = 0; }
-    void setFullscreen(bool) override {}
-    void placeClient(const platform::ScreenRect& c) override { m_client = c; }
-    platform::ScreenRect getClientRect() override { return m_client; }
-    platform::ScreenRect getWindowRect() override { return m_client; }
-    void show() override {}
-    void* getNativeWindow() override { return m_window; }
-
-private:
-    SDL_Window* m_window;
-    platform::ScreenRect m_client;
-};
 
 // A hidden 800x600 OpenGL window for the whole run.
 struct sGLWindow {
@@ -356,7 +339,7 @@ void glScene(benchmark::State& state)
     {
         cScene scene(
             [handle] {
-                return std::make_unique<Engine::cGraphics>(std::make_unique<cWindowDisplay>(handle),
+                return std::make_unique<Engine::cGraphics>(std::make_unique<qmbench::cWindowDisplay>(handle),
                                                            &platform::createGLDevice);
             },
             true);

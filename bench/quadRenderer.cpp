@@ -126,27 +126,16 @@ struct sGameSide {
 };
 
 struct sSdlSide {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    qmbench::sSdlRendererWindow sdl;
     std::vector<SDL_Vertex> vertices;
     bool ready = false;
 
     sSdlSide()
     {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        window = SDL_CreateWindow("sdl", kWidth + 10, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        if (!renderer) {
-            std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
-            return;
-        }
         const std::vector<uint32_t> pixels = spritePixels();
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSprite, kSprite);
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), kSprite * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear); // the game's renderer filters linearly
+        // The game's renderer filters linearly.
+        if (!sdl.open(kWidth, kHeight, kSprite, kSprite, pixels.data(), SDL_ScaleModeLinear))
+            return;
         const SDL_Color white{255, 255, 255, 255};
         for (const SDL_FPoint& p : positions()) {
             vertices.push_back({{p.x, p.y}, white, {0, 0}});
@@ -156,25 +145,16 @@ struct sSdlSide {
         }
         ready = true;
     }
-    ~sSdlSide()
-    {
-        if (texture)
-            SDL_DestroyTexture(texture);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (window)
-            SDL_DestroyWindow(window);
-    }
 
     [[gnu::noinline]] void frame(size_t count)
     {
         static const int indices[6] = {0, 1, 2, 1, 2, 3};
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdl.renderer);
         // One call a sprite, as a game issues its sprites; batching joins them.
         for (size_t s = 0; s < count; ++s)
-            SDL_RenderGeometry(renderer, texture, &vertices[4 * s], 4, indices, 6);
-        SDL_RenderPresent(renderer);
+            SDL_RenderGeometry(sdl.renderer, sdl.texture, &vertices[4 * s], 4, indices, 6);
+        SDL_RenderPresent(sdl.renderer);
     }
 };
 
@@ -183,33 +163,19 @@ sSdlSide* g_sdl = nullptr;
 
 void rendererFrames(benchmark::State& state)
 {
-    if (!g_game || !g_game->ready) {
-        state.SkipWithError("no engine window");
-        return;
-    }
-    for (auto _ : state)
-        g_game->rendererFrame(size_t(state.range(0)));
-    state.counters["draws"] = gfxRenderer::getInstance()->getDrawCalls();
+    qmbench::runFrames(state, g_game, &sGameSide::rendererFrame, "no engine window");
+    if (g_game && g_game->ready)
+        state.counters["draws"] = gfxRenderer::getInstance()->getDrawCalls();
 }
 
 void deviceFrames(benchmark::State& state)
 {
-    if (!g_game || !g_game->ready) {
-        state.SkipWithError("no engine window");
-        return;
-    }
-    for (auto _ : state)
-        g_game->deviceFrame(size_t(state.range(0)));
+    qmbench::runFrames(state, g_game, &sGameSide::deviceFrame, "no engine window");
 }
 
 void sdlFrames(benchmark::State& state)
 {
-    if (!g_sdl || !g_sdl->ready) {
-        state.SkipWithError("no SDL renderer");
-        return;
-    }
-    for (auto _ : state)
-        g_sdl->frame(size_t(state.range(0)));
+    qmbench::runFrames(state, g_sdl, &sSdlSide::frame, "no SDL renderer");
 }
 
 BENCHMARK(rendererFrames)->Name("sprites/renderer")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

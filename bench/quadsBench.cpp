@@ -103,9 +103,7 @@ struct sEngineSide {
 };
 
 struct sSdlSide {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    qmbench::sSdlRendererWindow sdl;
     std::vector<float> xy, uv;
     std::vector<SDL_Color> colours;
     std::vector<int> indices;
@@ -113,29 +111,8 @@ struct sSdlSide {
 
     sSdlSide()
     {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        window = SDL_CreateWindow("sdl", kWidth + 10, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
-        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        if (!renderer) {
-            std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
-            return;
-        }
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
         const std::vector<uint8_t> pixels = atlasBgra();
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), kAtlas * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-        ready = true;
-    }
-    ~sSdlSide()
-    {
-        if (texture)
-            SDL_DestroyTexture(texture);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (window)
-            SDL_DestroyWindow(window);
+        ready = sdl.open(kWidth, kHeight, kAtlas, kAtlas, pixels.data(), SDL_ScaleModeNearest);
     }
 
     [[gnu::noinline]] void frame(size_t count)
@@ -154,11 +131,11 @@ struct sSdlSide {
             colours.insert(colours.end(), {c, c, c, c});
             indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
         }
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderGeometryRaw(renderer, texture, xy.data(), 8, colours.data(), sizeof(SDL_Color), uv.data(), 8,
+        SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(sdl.renderer);
+        SDL_RenderGeometryRaw(sdl.renderer, sdl.texture, xy.data(), 8, colours.data(), sizeof(SDL_Color), uv.data(), 8,
                               int(count * 4), indices.data(), int(indices.size()), 4);
-        SDL_RenderPresent(renderer);
+        SDL_RenderPresent(sdl.renderer);
     }
 };
 
@@ -167,22 +144,12 @@ sSdlSide* g_sdl = nullptr;
 
 void engineFrames(benchmark::State& state)
 {
-    if (!g_engine || !g_engine->ready) {
-        state.SkipWithError("no engine window");
-        return;
-    }
-    for (auto _ : state)
-        g_engine->frame(size_t(state.range(0)));
+    qmbench::runFrames(state, g_engine, &sEngineSide::frame, "no engine window");
 }
 
 void sdlFrames(benchmark::State& state)
 {
-    if (!g_sdl || !g_sdl->ready) {
-        state.SkipWithError("no SDL renderer");
-        return;
-    }
-    for (auto _ : state)
-        g_sdl->frame(size_t(state.range(0)));
+    qmbench::runFrames(state, g_sdl, &sSdlSide::frame, "no SDL renderer");
 }
 
 BENCHMARK(engineFrames)->Name("quads/engine")->Arg(0)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
