@@ -8,13 +8,13 @@
 #include "cAppDialog.h"
 #include "cDialog.h"
 #include "cExitQuestion.h"
-#include "cPlaceholderScreen.h"
 #include "cOptionsScreen.h"
 #include "cSplash.h"
 #include "game/cGame.h"
 
 #include "map/cSelectionManager.h"
 #include "menu/cMainMenu.h"
+#include "shop/cShopScreen.h"
 
 std::unique_ptr<iAppScreen> createAppScreen(int mode)
 {
@@ -24,7 +24,7 @@ std::unique_ptr<iAppScreen> createAppScreen(int mode)
     case APP_MODE_MAIN_MENU: return std::make_unique<cMainMenu>();
     case APP_MODE_SELECTION: return std::make_unique<cSelectionManager>();
     case APP_MODE_MISSION: return std::make_unique<cGame>();
-    case APP_MODE_SHOP: return std::make_unique<cPlaceholderScreen>(mode, 0.0f);
+    case APP_MODE_SHOP: return std::make_unique<cShopScreen>();
     case APP_MODE_OPTIONS: return std::make_unique<cOptionsScreen>();
     default: return nullptr;
     }

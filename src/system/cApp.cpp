@@ -72,6 +72,7 @@ bool cApp::s_backupEnabled = true;
 bool cApp::s_particleRebuildRequest = false;
 int cApp::s_selectionPage = 1;
 int cApp::s_shopReturnMode = APP_MODE_SELECTION;
+bool cApp::s_shopShowContinue = false;
 int cApp::s_optionsReturnMode = APP_MODE_MAIN_MENU;
 
 namespace {
@@ -260,8 +261,10 @@ void handleResult(int result)
         if (result == 1) {
             cApp::setMode(APP_MODE_MAIN_MENU, true);
         } else if (result == 2) {
-            cApp::setMode(APP_MODE_SHOP, false);
+            // The shop reads where it returns to when its preload starts.
             cApp::s_shopReturnMode = APP_MODE_SELECTION;
+            cApp::s_shopShowContinue = false;
+            cApp::setMode(APP_MODE_SHOP, false);
         } else if (result == 3) {
             cApp::hideBanner();
             cApp::setMode(APP_MODE_MISSION, true);
@@ -272,8 +275,11 @@ void handleResult(int result)
     case APP_MODE_MISSION:
         if (result == 1 || result == 2) {
             cApp::showBanner();
-            cApp::setMode(APP_MODE_SHOP, false);
+            // 2: the next mission is ready behind the shop, which offers to
+            // continue to it.
             cApp::s_shopReturnMode = APP_MODE_MISSION;
+            cApp::s_shopShowContinue = result == 2;
+            cApp::setMode(APP_MODE_SHOP, false);
         } else if (result == 3) {
             cApp::showBanner();
             cApp::s_selectionPage = 2;

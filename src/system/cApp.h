@@ -143,5 +143,7 @@ public:
     static bool s_particleRebuildRequest;
     static int s_selectionPage;     // 1 worlds, 2 missions, 3 survival
     static int s_shopReturnMode;
+    // The mission asks for the shop's continue button (before its next mission).
+    static bool s_shopShowContinue;
     static int s_optionsReturnMode;
 };

@@ -55,7 +55,7 @@ const char* const kNamedFiles[] = {
     "game/next_attack.xml", "game/digits.xml", "game/hard_complexity_sign.xml",
     "mainmenu/mainmenu.xml", "mainmenu/credits.xml", "mainmenu/awards.xml", "mainmenu/achievements.xml",
     "mainmenu/profiles.xml", "mainmenu/profile_create.xml", "promocomics/promocomics.xml",
-    "mainmenu/moregames.xml",
+    "mainmenu/moregames.xml", "shop/shop.xml",
     "game/towerinfo.xml", "game/healthbar.xml", "game/towers_bar.xml",
     "game/game.xml", "game/confirmation_sell.xml", "game/confirmation_restart.xml", "game/confirmation_exit.xml",
     "game/confirmation_nomoney.xml", "game/confirmation_nostars.xml", "game/all_missions_completed.xml",

@@ -1,0 +1,176 @@
+#include "cPageTower.h"
+
+#include "cPageTowerSub.h"
+#include "cTowerLevelButton.h"
+#include "cTowerStars.h"
+
+#include "game/cGameState.h"
+#include "game/cNode.h"
+#include "game/cPriceButton.h"
+#include "game/cTutorial.h"
+#include "game/cTutorialManager.h"
+#include "system/cAnimatedText.h"
+#include "system/cApp.h"
+#include "system/cNotification.h"
+#include "system/cToolTip.h"
+#include "system/guiManager.h"
+#include "system/guiText.h"
+#include "system/layoutNodes.h"
+
+#include "iXML.h"
+
+#include <algorithm>
+
+namespace {
+
+// The announcement of every tower bought.
+constexpr int kEverythingBoughtNotification = 11;
+// The tool tip that points at the buy button.
+constexpr int kBuyTip = 2;
+
+int stars()
+{
+    const cGameState* state = cGameState::getInstance();
+    return state ? state->getStars() : 0;
+}
+
+} // namespace
+
+cPageTower::cPageTower(Engine::iXML* layout, const Vector2& origin) : m_info(std::make_unique<guiManager>())
+{
+    Engine::iXML* node = childOf(layout, "page_towers");
+    m_money = new cAnimatedText(0, node, "info_money");
+    m_title = new guiText(0, node, "info_title");
+    m_description = new guiText(0, node, "info_description");
+    m_unavailable = new guiText(0, node, "info_unavailable");
+    m_buy = new cPriceButton(ID_BUY, node, "btn_buy_tower");
+    m_stars = new cTowerStars(0, node, "info_stars");
+    for (guiObject* widget : std::initializer_list<guiObject*>{m_money, m_title, m_description, m_unavailable, m_buy,
+                                                               m_stars})
+        m_info->add(widget);
+
+    if (Engine::iXML* pages = childOf(node, "pages")) {
+        for (int i = 0; i < pages->getChildCount(); ++i) {
+            Engine::iXML* page = nullptr;
+            if (pages->getChildAt(i, page) && page)
+                m_pages.push_back(std::make_unique<cPageTowerSub>(i, page, origin));
+        }
+    }
+    m_info->setOrigin(&origin);
+}
+
+cPageTower::~cPageTower()
+{
+    if (cTutorialManager* tutorials = cApp::getTutorialManager())
+        tutorials->stop(cTutorial::SHOP_BUY_UPGRADE);
+}
+
+cPageTowerSub* cPageTower::getPage(int index) const
+{
+    return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)].get() : nullptr;
+}
+
+void cPageTower::selectPage(int page, bool immediate)
+{
+    m_current = page >= 0 && page < int(m_pages.size()) ? unsigned(page) : 0u;
+    for (size_t j = 0; j < m_pages.size(); ++j)
+        m_pages[j]->setVisible(j == m_current, immediate);
+    refreshInfo();
+    update(0);
+}
+
+void cPageTower::setOrigin(const Vector2& origin)
+{
+    m_info->setOrigin(&origin);
+    for (const auto& page : m_pages)
+        page->setOrigin(origin);
+}
+
+void cPageTower::refreshInfo()
+{
+    const cPageTowerSub* page = getPage(int(m_current));
+    const cNode* node = page ? page->getSelectedNode() : nullptr;
+    m_money->setValue(stars(), true);
+    if (!node) {
+        m_title->setVisible(false);
+        m_description->setVisible(false);
+        m_unavailable->setVisible(false);
+        m_buy->setVisible(false);
+        m_stars->setStars(nullptr, 0, 0);
+        return;
+    }
+    const int bought = node->getPurchasedSublevels();
+    m_title->setVisible(true);
+    m_description->setVisible(true);
+    m_title->setText(page->getSelectedTitle());
+    m_description->setText(page->getSelectedDescription(std::clamp(bought, 0, 2)));
+    // -1 (not open yet) shows the first level's price.
+    m_buy->setPrice(node->getShopPrice(int(unsigned(bought) % 3u)));
+    m_buy->setEnabled(bought >= 0);
+    m_buy->updateSprite();
+    m_buy->setVisible(bought < cPageTowerSub::kMaxSublevel);
+    m_unavailable->setVisible(bought == -1);
+    if (bought < cPageTowerSub::kMaxSublevel)
+        m_stars->setStars(node, std::max(bought, 0), 1);
+    else
+        m_stars->setStars(nullptr, 0, 0);
+}
+
+void cPageTower::showBuyHint()
+{
+    if (stars() <= kBuyHintStars)
+        return;
+    cTutorialManager* tutorials = cApp::getTutorialManager();
+    if (!tutorials || !tutorials->start(cTutorial::SHOP_BUY_UPGRADE))
+        return;
+    m_buy->setGlow(true);
+    if (g_toolTip) {
+        Vector2 point;
+        m_buy->getTopCenter(point);
+        g_toolTip->showTipAt(kBuyTip, point, false);
+    }
+}
+
+bool cPageTower::isEverythingBought() const
+{
+    for (const auto& page : m_pages) {
+        const cTowerLevelButton* root = page->getButton(0);
+        if (root && !page->isTreeComplete(root->getNode()))
+            return false;
+    }
+    return true;
+}
+
+bool cPageTower::update(float dt)
+{
+    showBuyHint();
+    for (const auto& page : m_pages)
+        if (page->update(dt))
+            refreshInfo();
+    const int id = m_info->update(dt);
+    if (id != 0)
+        m_buy->setGlow(false);
+    if (id != ID_BUY)
+        return false;
+    if (g_toolTip)
+        g_toolTip->cancelTip(kBuyTip);
+    cPageTowerSub* page = getPage(int(m_current));
+    if (page && page->buyLevel()) {
+        if (isEverythingBought())
+            if (cNotification* notification = cApp::getNotification())
+                notification->notify(kEverythingBoughtNotification, nullptr, false);
+        refreshInfo();
+        if (cGameState* state = cGameState::getInstance())
+            state->save();
+        return false;
+    }
+    return true;
+}
+
+void cPageTower::draw()
+{
+    m_money->setValue(stars(), false);
+    m_info->draw();
+    for (const auto& page : m_pages)
+        page->draw();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "system/cDialog.h"
+#include "system/cResourceLoader.h"
+
+#include <memory>
+
+namespace Engine {
+class iXML;
+}
+class cPageTower;
+class gfxSprite;
+
+// The shop, where stars buy tower sublevels: a background, the back button
+// (and a continue button when the mission asks for one), one tab per tower
+// kind and the tower pages. The last tab shown is kept in the profile
+// ("shop_last_opened_page"). The application opens it over the selection
+// screen or a mission, which stays loaded and is drawn under it, and purges
+// it when update answers true.
+//
+// Widget ids: 1 back and continue (both close), 2 to 5 the tabs of tower
+// kinds 0 to 3. Layout "shop/shop.xml": the cDialog keys, "background",
+// "btnback", "btncontinue", "btntower_a" to "btntower_d", "page_towers".
+class cShop : public cDialog, public cResourceLoader {
+public:
+    enum eId : int { ID_CLOSE = 1, ID_FIRST_TAB = 2, ID_LAST_TAB = 5 };
+
+    cShop();
+    ~cShop() override;
+
+    void draw() override;
+    // True when the shop is to close.
+    bool update(float dt) override;
+
+    void prepareResources() override;
+    // Builds the shop on the step that completes the preload.
+    bool loadStep() override;
+    // Takes the widgets and pages down and saves the player's state.
+    void unloadResources() override;
+
+    // Stores the page in the profile and shows it.
+    void selectPage(int page, bool immediate);
+
+    // Written by the application before it opens the shop.
+    void setReturnMode(int mode) { m_returnMode = mode; }
+    int getReturnMode() const { return m_returnMode; }
+    void setShowContinue(bool show) { m_showContinue = show; }
+    bool getShowContinue() const { return m_showContinue; }
+
+    cPageTower* getTowerPages() const { return m_towers.get(); }
+    bool isBuilt() const { return m_towers != nullptr; }
+
+private:
+    void build();
+
+    Engine::iXML* m_layout = nullptr;
+    int m_returnMode = 2;
+    bool m_showContinue = false;
+    // The layout never opened: the shop closes at once rather than trap the player.
+    bool m_empty = false;
+    std::unique_ptr<gfxSprite> m_background;
+    std::unique_ptr<cPageTower> m_towers;
+};
