@@ -13,9 +13,17 @@
 //                                                most the unit kind the defence kills
 //                                                slowest in this wave and the next, on the
 //                                                free place that sees the most of their roads
+//     <defence kinds="0 1 3" upgrade="1" counter="2"/>
+//                                                the same by road: only the towers that
+//                                                watch a unit kind's roads count against
+//                                                it, this wave is met before the next, ready
+//                                                towers are upgraded and burning ones
+//                                                repaired every two seconds
 //     <defence ... levels="2"/>                  the levels of every tower kind bought in the
 //                                                shop (1, the default: a fresh player, who
-//                                                cannot upgrade)
+//                                                cannot upgrade; 3: all three)
+//     <defence ... levels="3 2 1 2"/>            the same, one value per tower kind in kind
+//                                                order (kinds not listed keep 1)
 //     <build wave="1" kind="0" place="2"/>       place: index among the free places,
 //     <upgrade wave="3" tower="0"/>              nearest to a road first; tower: index
 //     <sell wave="4" tower="0"/>                 in the order built
@@ -55,8 +63,9 @@ struct sAction {
 
 struct sScenario {
     int world = 0, mission = 0;
-    bool defence = false, upgrade = false, counter = false;
-    int levels = 1;
+    bool defence = false, upgrade = false;
+    int counter = 0;
+    std::vector<int> levels; // by tower kind; one value for every kind
     std::vector<int> kinds;
     std::vector<sAction> actions;
     std::map<std::string, int> expect;
@@ -87,8 +96,15 @@ bool readScenario(const std::filesystem::path& file, sScenario& out, std::string
         if (tag == "defence") {
             out.defence = true;
             out.upgrade = intAttribute(child, "upgrade", 0) != 0;
-            out.counter = intAttribute(child, "counter", 0) != 0;
-            out.levels = intAttribute(child, "levels", 1);
+            out.counter = intAttribute(child, "counter", 0);
+            std::istringstream levels(Engine::toUtf8(child->getAttribute("levels")));
+            for (int level; levels >> level;) {
+                if (level < 1 || level > 3) {
+                    error = "levels must be 1 to 3";
+                    return false;
+                }
+                out.levels.push_back(level);
+            }
             std::istringstream kinds(Engine::toUtf8(child->getAttribute("kinds")));
             for (int kind; kinds >> kind;)
                 out.kinds.push_back(kind);
@@ -299,14 +315,180 @@ protected:
         }
     }
 
+    // What one wave brings, by unit kind: the health, the seconds over which
+    // it comes, and the health on each path.
+    struct sThreat {
+        std::array<float, UNIT_KIND_COUNT> health{}, seconds{};
+        std::map<std::pair<int, uint32_t>, float> byPath;
+    };
+
+    sThreat waveThreat(int n) const
+    {
+        sThreat out;
+        const cMissionManager* missions = m_game->getWorld()->getMissionManager();
+        if (n >= missions->getWaveCount())
+            return out;
+        for (const sWaveUnits& group : missions->getWave(n)->getGroups()) {
+            if (group.kind < 0 || group.kind >= UNIT_KIND_COUNT)
+                continue;
+            const float health = float(group.count) * m_tables.health[group.kind] * group.factors.health;
+            const size_t kind = size_t(group.kind);
+            out.health[kind] += health;
+            out.seconds[kind] =
+                std::max(out.seconds[kind], float(group.startTime) + float(group.count) * group.deltaTime);
+            out.byPath[{group.kind, group.pathId}] += health;
+        }
+        return out;
+    }
+
+    static bool watches(const cPath& path, const Vector2& at, float reach)
+    {
+        for (float d = 0.0f;; d += 8.0f) {
+            Vector2 point;
+            if (!path.getPosition(d, point))
+                return false;
+            if ((point - at).length() < reach)
+                return true;
+        }
+    }
+
+    // The counter defence by road: the unit kind of this wave (then of the
+    // next) that the towers watching its roads cannot kill while it comes,
+    // the slowest first; against it the listed kind with the most damage for
+    // its price, on the free place that watches most of the road that kind
+    // takes and is watched least by the towers already there.
+    void counterByRoad(const sScenario& scenario, const std::vector<Vector2>& places, std::vector<bool>& refused)
+    {
+        // Seconds a unit stays in reach of the towers of its road.
+        constexpr float kInReach = 8.0f;
+        cTowersManager& towers = *m_game->getTowersManager();
+        const sThreat waves[2] = {waveThreat(m_state->m_wave), waveThreat(m_state->m_wave + 1)};
+        for (;;) {
+            // A tower counts against a unit kind for the share of its health
+            // that comes along the roads the tower watches.
+            auto damageOf = [&](const sThreat& wave) {
+                std::array<float, UNIT_KIND_COUNT> damage{};
+                for (const auto& tower : towers.getBuiltTowers()) {
+                    const float reach = tower->getNode()->getAttackRadius(tower->getLevel());
+                    for (const auto& [key, health] : wave.byPath) {
+                        const cPath* path = m_game->getWorld()->findPath(int(key.second));
+                        if (!path || !watches(*path, tower->getPosition(), reach))
+                            continue;
+                        const size_t unit = size_t(key.first);
+                        damage[unit] += m_tables.damage[size_t(tower->getKind())][unit] * health / wave.health[unit];
+                    }
+                }
+                return damage;
+            };
+            // Money left once both waves are met goes against this wave's
+            // slowest kill all the same: the later waves only grow.
+            int worst = -1;
+            const sThreat* threat = nullptr;
+            for (const float reach : {kInReach, -1.0e9f})
+                for (const sThreat& wave : waves) {
+                    if (threat)
+                        break;
+                    float worstTime = 0.0f;
+                    const std::array<float, UNIT_KIND_COUNT> damage = damageOf(wave);
+                    for (size_t unit = 0; unit < UNIT_KIND_COUNT; ++unit) {
+                        const float time = wave.health[unit] / std::max(damage[unit], 1.0f);
+                        if (wave.health[unit] > 0.0f && time > wave.seconds[unit] + reach && time > worstTime) {
+                            worst = int(unit);
+                            worstTime = time;
+                        }
+                    }
+                    if (worst >= 0)
+                        threat = &wave;
+                }
+            if (worst < 0)
+                return;
+            const auto& pathThreat = threat->byPath;
+            int kind = -1;
+            float best = 0.0f;
+            for (int candidate : scenario.kinds) {
+                const float value = m_tables.damage[size_t(candidate)][size_t(worst)] /
+                                    float(std::max(1, g_towersHierarchy->getRoot(candidate)->getPrice(0)));
+                if (value > best) {
+                    best = value;
+                    kind = candidate;
+                }
+            }
+            if (kind < 0 || g_towersHierarchy->getRoot(kind)->getPrice(0) > m_state->getMoney())
+                return;
+            const float range = g_towersHierarchy->getRoot(kind)->getAttackRadius(0);
+            int chosen = -1;
+            float cover = 0.0f;
+            for (size_t i = 0; i < places.size(); ++i) {
+                if (refused[i] || !towers.isPlaceFree(places[i], nullptr))
+                    continue;
+                float seen = 0.0f;
+                for (const auto& path : m_game->getWorld()->getPaths()) {
+                    // The roads of the unit kind countered first, and then every
+                    // road of both waves: a place that watches two serves twice.
+                    float weight = 0.0f, all = 0.0f, total = 0.0f, mine = 0.0f;
+                    for (const sThreat& wave : waves)
+                        for (const auto& [key, health] : wave.byPath) {
+                            total += health;
+                            all += key.second == uint32_t(path->getId()) ? health : 0.0f;
+                        }
+                    for (const auto& [key, health] : pathThreat)
+                        if (key.first == worst) {
+                            weight += key.second == uint32_t(path->getId()) ? health : 0.0f;
+                            mine += health;
+                        }
+                    weight = (mine > 0.0f ? weight / mine : 0.0f) + 0.5f * (total > 0.0f ? all / total : 0.0f);
+                    for (float d = 0.0f;; d += 8.0f) {
+                        Vector2 at;
+                        if (!path->getPosition(d, at))
+                            break;
+                        if ((at - places[i]).length() >= range)
+                            continue;
+                        // Road that towers already watch is worth less: a player
+                        // spreads the guns over every road that is attacked.
+                        int watching = 0;
+                        for (const auto& tower : towers.getBuiltTowers())
+                            if ((at - tower->getPosition()).length() < tower->getNode()->getAttackRadius(tower->getLevel()))
+                                ++watching;
+                        seen += weight / float(1 + watching);
+                    }
+                }
+                if (seen > cover) {
+                    cover = seen;
+                    chosen = int(i);
+                }
+            }
+            if (chosen < 0)
+                return;
+            if (!missiontest::buildTowerAt(*m_game, kind, places[size_t(chosen)]))
+                refused[size_t(chosen)] = true;
+        }
+    }
+
+    // Repairs of burning towers and upgrades of the ready ones, as a player
+    // who watches the field does them between purchases.
+    void maintain(const sScenario& scenario)
+    {
+        cTowersManager& towers = *m_game->getTowersManager();
+        for (const auto& tower : towers.getBuiltTowers()) {
+            if (tower->getHealthPercent() < 50)
+                towers.repair(tower.get());
+            bool stars = false;
+            if (scenario.upgrade && !towers.isFinalTower(tower.get()) &&
+                tower->getUpgradePrice(0, stars) <= m_state->getMoney() && !stars)
+                towers.upgrade(tower.get(), true);
+        }
+    }
+
     // The reference defence: towers beside the road in turn while money
     // allows (two cells apart), then upgrades and repairs with what is left.
     void defend(const sScenario& scenario, const std::vector<Vector2>& places, size_t& next, size_t& kind)
     {
         cTowersManager& towers = *m_game->getTowersManager();
         const float spacing = 2.0f * float(m_game->getWorld()->getCellSize());
-        if (scenario.counter)
+        if (scenario.counter == 1)
             counter(scenario, places, m_refused);
+        if (scenario.counter == 2)
+            counterByRoad(scenario, places, m_refused);
         while (!scenario.counter && next < places.size()) {
             const Vector2 at = places[next];
             bool crowded = false;
@@ -321,14 +503,7 @@ protected:
             ++next;
             ++kind;
         }
-        for (const auto& tower : towers.getBuiltTowers()) {
-            if (tower->getHealthPercent() < 50)
-                towers.repair(tower.get());
-            bool stars = false;
-            if (scenario.upgrade && !towers.isFinalTower(tower.get()) &&
-                tower->getUpgradePrice(0, stars) <= m_state->getMoney() && !stars)
-                towers.upgrade(tower.get(), true);
-        }
+        maintain(scenario);
     }
 };
 
@@ -339,9 +514,11 @@ TEST_P(Scenario, ReachesItsExpectedEnd)
     ASSERT_TRUE(readScenario(std::filesystem::path(QM_SCENARIO_DIR) / (GetParam() + ".xml"), scenario, error))
         << error;
     build(scenario.world, scenario.mission);
-    if (scenario.levels > 1)
-        for (int kind = 0; kind < g_towersHierarchy->getRootCount(); ++kind)
-            g_towersHierarchy->getRoot(kind)->setPurchasedSublevels(std::min(scenario.levels, 3));
+    for (int kind = 0; kind < g_towersHierarchy->getRootCount(); ++kind) {
+        const size_t count = scenario.levels.size();
+        const int levels = count == 1 ? scenario.levels[0] : size_t(kind) < count ? scenario.levels[size_t(kind)] : 1;
+        g_towersHierarchy->getRoot(kind)->setPurchasedSublevels(levels);
+    }
     m_game->setPaused(false);
     const std::vector<Vector2> places = missiontest::placesBesideTheRoad(*m_game);
     m_refused.assign(places.size(), false);
@@ -357,6 +534,8 @@ TEST_P(Scenario, ReachesItsExpectedEnd)
         // Money comes in between waves too: the defence spends it every few seconds.
         if (scenario.defence && (newWave || frames % 120 == 0))
             defend(scenario, places, next, kind);
+        else if (scenario.counter == 2 && frames % 8 == 0)
+            maintain(scenario);
         frame(0.25f);
     }
     const bool won = m_game->getState() == cGame::STATE_COLLECTION_WON;
