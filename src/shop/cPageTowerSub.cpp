@@ -13,6 +13,7 @@
 #include "system/layoutNodes.h"
 
 #include "iXML.h"
+#include "log.h"
 
 #include <functional>
 
@@ -192,6 +193,8 @@ bool cPageTowerSub::buyLevel()
     state->setStars(state->getStars() - price);
     button->setSublevel(bought + 1, true);
     storeSublevel(m_kind, m_selected, bought + 1);
+    Engine::log("(II) Shop: tower %d of kind %d bought to rank %d for %d stars.", m_selected, m_kind, bought + 1,
+                price);
     if (bought + 1 == kMaxSublevel) {
         for (int branch = 0; branch < 2; ++branch) {
             const int child = indexOf(node->getChild(branch));

@@ -78,6 +78,7 @@ void cShop::build()
         selectPage(i, true);
     selectPage(page, true);
     show(true);
+    Engine::log("(II) Shop: opened on page %u%s.", m_towers->getCurrentPage(), m_showContinue ? " with continue" : "");
 }
 
 void cShop::unloadResources()

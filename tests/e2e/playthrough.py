@@ -4,7 +4,9 @@ input on a private Xvfb server:
 
   1. a fresh user folder: the splash, the main menu, the default player and
      its files on disk; a setting changed in the options; Exit confirmed;
-  2. Play: the comics of the first play, the map, world 1, mission 1 started
+  2. Play: the comics of the first play, the map, the shop opened from the
+     map and the machine gun's second and third ranks bought there with the
+     stars the player was given, world 1, mission 1 started
      paused, unpaused, towers dragged from the bar, one upgraded, speed-up,
      the first lessons followed (the hand's tower built, the pause and
      speed-up buttons they point at pressed, the battle a lesson paused on a
@@ -54,6 +56,10 @@ MISSION_2 = (340, 217)
 HUD_PAUSE = (706, 34)
 HUD_SPEED = (766, 34)
 VICTORY_MISSIONS = (500, 427)
+MAP_SHOP = (688, 560)
+# data/shop/shop.xml: the selected tower's buy button and the back button.
+SHOP_BUY = (660, 466)
+SHOP_BACK = (134, 548)
 BAR = {0: (280, 556), 1: (360, 556), 2: (440, 556), 3: (520, 556)}  # towers bar slots by kind
 # A dragged tower stands 40 pixels above the pointer (data/game/towers.xml).
 DRAG_LIFT = 40
@@ -416,16 +422,54 @@ def first_launch(s):
         raise StepFailed("the settings file does not hold the music volume set: %r" % s.settings_music)
 
 
-def buy_upgrades(s):
-    """The shop is not built yet: its purchase of the machine gun's two
-    upgrades is written into the player's file as the shop would."""
-    s.step = "the machine gun's upgrades bought"
+def machine_gun_rank_prices(exe):
+    """Stars for the machine gun's second and third ranks, from the shipped
+    tree (they are retuned with the game's balance)."""
+    path = os.path.join(os.path.dirname(exe), "data", "game", "towers_hierarchy.xml")
+    text = read_text(path)
+    found = re.search(r'<tower_a\b[^>]*\bprice_shop="([^"]*)"', text)
+    if not found:
+        raise StepFailed("no shop prices for the machine gun in %s" % path)
+    prices = [int(p) for p in found.group(1).split()]
+    return prices[1], prices[2]
+
+
+def give_stars(s):
+    """A new player has no stars before a first victory, and mission 1 needs
+    an upgraded machine gun: the player is given exactly the stars its two
+    ranks cost, which the shop then takes."""
+    s.step = "stars for the machine gun's ranks"
+    s.rank_prices = machine_gun_rank_prices(s.exe)
     with open(s.player_file, "rb") as f:
         text = descramble(f.read()).decode("utf-8")
-    entry = '<p n="tower_0_level_0_max_sublevel" v="3" t="Int" />\n'
+    text = re.sub(r'<p n="shop_money"[^>]*/>\n?', "", text)
+    entry = '<p n="shop_money" v="%d" t="Int" />\n' % sum(s.rank_prices)
     text = text.replace("</props>", entry + "</props>")
     with open(s.player_file, "wb") as f:
         f.write(scramble(text.encode("utf-8")))
+
+
+def buy_upgrades(s, since):
+    """The machine gun's second and third ranks bought in the shop, opened
+    from the map, with real clicks."""
+    s.click_until("the shop from the map", MAP_SHOP, r"^ --- Precaching resources for mode: 4$", since=since)
+    since = s.wait_mode("the shop", 4, since)
+    s.wait_log("the shop on the machine gun's page", r"^\(II\) Shop: opened on page 0\.$")
+    s.xdo("sleep", "0.5")
+    for rank, price in zip((2, 3), s.rank_prices):
+        s.step = "the machine gun's rank %d bought" % rank
+        mark = s.mark()
+        s.click(SHOP_BUY)
+        s.wait_log(s.step, r"^\(II\) Shop: tower 0 of kind 0 bought to rank %d for %d stars\.$" % (rank, price),
+                   mark, timeout=20)
+        s.xdo("sleep", "0.5")
+    s.screenshot("shop")
+    since = s.mark()
+    s.click_until("the shop closed", SHOP_BACK, r"^ --- Purge resources from mode: 4$", since=since)
+    values = profile_values(s.player_file)
+    if values.get("tower_0_level_0_max_sublevel") != "3" or int(values.get("shop_money", "0")) != 0:
+        raise StepFailed("the shop's purchase is not in the player's file: %r" % values)
+    return s.mark()
 
 
 def second_launch(s):
@@ -436,6 +480,7 @@ def second_launch(s):
     s.click_until("Play", MENU_PLAY, r"^ --- Precaching resources for mode: 6$", since=menu)
     s.wait_mode("the comics of the first play", 6, menu)
     since = s.wait_mode("the map after the comics", 2, menu)
+    since = buy_upgrades(s, since)
     s.click_until("world 1 on the map", WORLD_1, r"^\(II\) Map: the missions of world 0 are shown\.$", since=since)
     s.xdo("sleep", "0.5")
     since = s.mark()
@@ -601,7 +646,7 @@ def main():
     try:
         s = Session(exe, work)
         first_launch(s)
-        buy_upgrades(s)
+        give_stars(s)
         second_launch(s)
         third_launch(s)
     except (StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
