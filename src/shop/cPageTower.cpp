@@ -109,7 +109,8 @@ void cPageTower::refreshInfo()
     m_buy->setEnabled(bought >= 0);
     m_buy->updateSprite();
     m_buy->setVisible(bought < cPageTowerSub::kMaxSublevel);
-    m_unavailable->setVisible(bought == -1);
+    // Any negative value (a damaged profile too) is a tower not open yet.
+    m_unavailable->setVisible(bought < 0);
     if (bought < cPageTowerSub::kMaxSublevel)
         m_stars->setStars(node, std::max(bought, 0), 1);
     else

@@ -59,7 +59,7 @@ VICTORY_MISSIONS = (500, 427)
 MAP_SHOP = (688, 560)
 # data/shop/shop.xml: the selected tower's buy button and the back button.
 SHOP_BUY = (660, 466)
-SHOP_BACK = (134, 548)
+SHOP_BACK = (134, 544)
 BAR = {0: (280, 556), 1: (360, 556), 2: (440, 556), 3: (520, 556)}  # towers bar slots by kind
 # A dragged tower stands 40 pixels above the pointer (data/game/towers.xml).
 DRAG_LIFT = 40

@@ -219,6 +219,27 @@ TEST_F(Shop, WithoutEnoughStarsOrForAClosedTowerNothingIsBought)
     EXPECT_EQ(state().getStars(), 1000);
 }
 
+TEST_F(Shop, DamagedSublevelsInTheProfileSellNothing)
+{
+    state().setInt(sublevelKey(2, 0).c_str(), 99);
+    state().setInt(sublevelKey(2, 1).c_str(), -5);
+    state().setStars(1000);
+    open();
+    pages().selectPage(2, true);
+    frame();
+    // Beyond the last rank: complete, nothing for sale.
+    EXPECT_FALSE(pages().getBuyButton()->isVisible());
+    EXPECT_EQ(pages().getStars()->getCount(), 0);
+    EXPECT_FALSE(page(2).buyLevel());
+    // Below "not open": still not open.
+    select(2, 1);
+    EXPECT_TRUE(pages().getUnavailable()->isVisible());
+    EXPECT_FALSE(pages().getBuyButton()->isEnabled());
+    EXPECT_FALSE(page(2).buyLevel());
+    EXPECT_EQ(state().getStars(), 1000);
+    EXPECT_EQ(stored(2, 1), -5);
+}
+
 TEST_F(Shop, AKindBoughtWholeAndEverythingBoughtAreAnnounced)
 {
     // Every kind but the last complete, and the last one's root and first

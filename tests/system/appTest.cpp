@@ -206,6 +206,8 @@ TEST_F(Shell, TransitionsFollowTheTable)
         {"options close to the mission", 1, APP_MODE_MISSION, false},
         {"mission shop", 2, APP_MODE_SHOP, true},
         {"shop close to the mission", 1, APP_MODE_MISSION, false},
+        {"mission shop from its menu", 1, APP_MODE_SHOP, true},
+        {"shop back to the mission", -1, APP_MODE_MISSION, false},
         {"mission list", 3, APP_MODE_SELECTION, true},
         {"selection back", -1, APP_MODE_MAIN_MENU, true},
         {"main menu play again: no comics", 2, APP_MODE_SELECTION, true},
@@ -227,8 +229,11 @@ TEST_F(Shell, TransitionsFollowTheTable)
         EXPECT_EQ(cApp::getState(), cApp::STATE_RUNNING);
         if (s.mode == APP_MODE_OPTIONS)
             EXPECT_EQ(cApp::s_optionsReturnMode, from);
-        if (s.mode == APP_MODE_SHOP)
+        if (s.mode == APP_MODE_SHOP) {
             EXPECT_EQ(cApp::s_shopReturnMode, from);
+            // Only the shop before the next mission offers to continue.
+            EXPECT_EQ(cApp::s_shopShowContinue, from == APP_MODE_MISSION && s.result == 2);
+        }
     }
     // The comics existed only while they were shown; the splash is gone for good.
     EXPECT_EQ(cApp::getScreen(APP_MODE_COMICS), nullptr);
