@@ -8,6 +8,8 @@
 #include "game/cPerks.h"
 #include "game/cPriceButton.h"
 #include "game/cTowersHierarchy.h"
+#include "game/cTutorial.h"
+#include "game/cTutorialManager.h"
 #include "shop/cPageTower.h"
 #include "shop/cPageTowerSub.h"
 #include "shop/cShop.h"
@@ -292,6 +294,36 @@ TEST_F(Shop, TheLastPageShownIsKeptAndATabStoresIt)
         frame();
     EXPECT_EQ(background->getAlpha(), 1.0f);
     EXPECT_EQ(page(0).getImages().front()->getAlpha(), 0.0f);
+}
+
+TEST_F(Shop, TheBuyHintComesOnceAtTheFirstVisitWithMoreThan45Stars)
+{
+    cTutorialManager* tutorials = cApp::getTutorialManager();
+    ASSERT_NE(tutorials, nullptr);
+    const int type = cTutorial::SHOP_BUY_UPGRADE;
+    state().setStars(cPageTower::kBuyHintStars);
+    open();
+    frame();
+    EXPECT_FALSE(tutorials->isStarted(type));
+    EXPECT_FALSE(pages().getBuyButton()->isGlowing());
+    m_screen->unload();
+
+    state().setStars(cPageTower::kBuyHintStars + 1);
+    open();
+    frame();
+    EXPECT_TRUE(tutorials->isStarted(type));
+    EXPECT_TRUE(pages().getBuyButton()->isGlowing());
+    frame();
+    EXPECT_TRUE(tutorials->isDone(type));
+    // The click on the glowing button puts the glow out.
+    EXPECT_EQ(buy(), 0);
+    EXPECT_EQ(stored(0, 0), 2);
+    EXPECT_FALSE(pages().getBuyButton()->isGlowing());
+    m_screen->unload();
+
+    open();
+    frame();
+    EXPECT_FALSE(pages().getBuyButton()->isGlowing());
 }
 
 TEST_F(Shop, ContinueOnlyWhenAskedAndEitherButtonCloses)
