@@ -112,6 +112,7 @@ def profile_values(path):
 
 class Session:
     def __init__(self, exe, work):
+        self.started = time.monotonic()
         self.exe = exe
         self.work = work
         self.home = os.path.join(work, "home")
@@ -132,6 +133,17 @@ class Session:
         self.log_path = None
         self.window = None
         self.step = "start"
+
+    # Each step is announced as it starts, so that a run ended from outside
+    # (a signal, a runner's time-out) still shows how far it came.
+    @property
+    def step(self):
+        return self._step
+
+    @step.setter
+    def step(self, what):
+        self._step = what
+        print("playthrough: %6.1f s  %s" % (time.monotonic() - self.started, what), flush=True)
 
     # ---------------------------------------------------------------- process
 

@@ -3,6 +3,6 @@
 # it runs beside the other display tests. It needs the game and its data.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME e2e_playthrough
-  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/playthrough.py $<TARGET_FILE:quillmarch>)
+  COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/playthrough.py $<TARGET_FILE:quillmarch>)
 # 77: Xvfb or xdotool missing, reported as skipped (a CI run fails on that).
 set_tests_properties(e2e_playthrough PROPERTIES LABELS display TIMEOUT 900 SKIP_RETURN_CODE 77)
