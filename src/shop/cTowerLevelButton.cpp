@@ -141,16 +141,7 @@ void cTowerLevelButton::draw()
         const Vector2 at = *frame->getPosition() + m_origin;
         frame->drawAt(at.x, at.y);
     }
-    if (sublevel >= 0 && m_emitter && m_current != m_disabled.get()) {
-        m_emitter->moveTo(p + m_particleOffset);
-        m_emitter->draw(-1);
-    }
-    for (const auto& caption : m_captions) {
-        if (!caption->isVisible())
-            continue;
-        const Vector2 at = p + caption->getPosition();
-        caption->drawAt(&at);
-    }
+    drawParticleAndCaptions(p, sublevel >= 0);
     if (m_rankIcon) {
         m_rankIcon->setColor(whiteAt(m_alpha));
         for (int i = 0; i < std::min(sublevel, 3); ++i) {

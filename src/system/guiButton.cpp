@@ -108,14 +108,19 @@ void guiButton::draw()
     Vector2 p = *m_current->getPosition() + m_origin;
     m_current->drawAt(p.x, p.y);
     m_current->applyAnchor(&p);
-    if (m_emitter && m_current != m_disabled.get()) {
-        m_emitter->moveTo(p + m_particleOffset);
+    drawParticleAndCaptions(p, true);
+}
+
+void guiButton::drawParticleAndCaptions(const Vector2& anchor, bool particle)
+{
+    if (particle && m_emitter && m_current != m_disabled.get()) {
+        m_emitter->moveTo(anchor + m_particleOffset);
         m_emitter->draw(-1);
     }
     for (const auto& caption : m_captions) {
         if (!caption->isVisible())
             continue;
-        const Vector2 at = p + caption->getPosition();
+        const Vector2 at = anchor + caption->getPosition();
         caption->drawAt(&at);
     }
 }

@@ -61,6 +61,9 @@ public:
 protected:
     // The enabled flag is plain data of the base: the sprite follows it here.
     void followEnabled();
+    // Over the drawn sprite, at its anchor point: the button's particle
+    // (when asked and not disabled) and its captions.
+    void drawParticleAndCaptions(const Vector2& anchor, bool particle);
 
     bool m_pressed = false;
     Engine::cSoundResource* m_clickSound = nullptr; // one use, given back by the destructor

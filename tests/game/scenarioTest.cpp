@@ -251,6 +251,25 @@ protected:
     // The counter defence: against the unit kind the towers built so far kill
     // slowest, the listed kind with the most damage for its price, on the free
     // place whose range covers the most of the roads those waves take.
+    // The listed kind that hurts the unit kind most for its price, when the
+    // money buys it; else -1.
+    int counterKind(const sScenario& scenario, int unit) const
+    {
+        int kind = -1;
+        float best = 0.0f;
+        for (int candidate : scenario.kinds) {
+            const float value = m_tables.damage[size_t(candidate)][size_t(unit)] /
+                                float(std::max(1, g_towersHierarchy->getRoot(candidate)->getPrice(0)));
+            if (value > best) {
+                best = value;
+                kind = candidate;
+            }
+        }
+        if (kind < 0 || g_towersHierarchy->getRoot(kind)->getPrice(0) > m_state->getMoney())
+            return -1;
+        return kind;
+    }
+
     void counter(const sScenario& scenario, const std::vector<Vector2>& places, std::vector<bool>& refused)
     {
         cTowersManager& towers = *m_game->getTowersManager();
@@ -273,17 +292,8 @@ protected:
             }
             if (worst < 0)
                 return;
-            int kind = -1;
-            float best = 0.0f;
-            for (int candidate : scenario.kinds) {
-                const float value = m_tables.damage[size_t(candidate)][size_t(worst)] /
-                                    float(std::max(1, g_towersHierarchy->getRoot(candidate)->getPrice(0)));
-                if (value > best) {
-                    best = value;
-                    kind = candidate;
-                }
-            }
-            if (kind < 0 || g_towersHierarchy->getRoot(kind)->getPrice(0) > m_state->getMoney())
+            const int kind = counterKind(scenario, worst);
+            if (kind < 0)
                 return;
             const float range = g_towersHierarchy->getRoot(kind)->getAttackRadius(0);
             int chosen = -1;
@@ -403,17 +413,8 @@ protected:
             if (worst < 0)
                 return;
             const auto& pathThreat = threat->byPath;
-            int kind = -1;
-            float best = 0.0f;
-            for (int candidate : scenario.kinds) {
-                const float value = m_tables.damage[size_t(candidate)][size_t(worst)] /
-                                    float(std::max(1, g_towersHierarchy->getRoot(candidate)->getPrice(0)));
-                if (value > best) {
-                    best = value;
-                    kind = candidate;
-                }
-            }
-            if (kind < 0 || g_towersHierarchy->getRoot(kind)->getPrice(0) > m_state->getMoney())
+            const int kind = counterKind(scenario, worst);
+            if (kind < 0)
                 return;
             const float range = g_towersHierarchy->getRoot(kind)->getAttackRadius(0);
             int chosen = -1;
