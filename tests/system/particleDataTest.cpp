@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 using namespace particletest;
 
@@ -27,23 +28,41 @@ void loadFolder(testsupport::cMemoryFileManager& files, const std::string& folde
     }
 }
 
-TEST(ParticleData, EveryCatalogueEffectLoadsAndPlays)
+// Both shipped catalogues, with an atlas of our own sprites.
+void loadShippedParticles(testsupport::cMemoryFileManager& files)
 {
-    testsupport::cMemoryFileManager files;
     loadFolder(files, "particles");
     loadFolder(files, "particlesSimplified");
     files.files["particles/particles.atlas"] = particlesprites::makeAtlas();
+}
 
-    for (int level : {2, 0}) {
-        SCOPED_TRACE(level);
-        platform::cRecordingDevice device;
-        cDirectRenderHost host(device);
-        cLogLines log;
+// The game's manager at one performance level, drawing on a recording device.
+struct sShippedManager {
+    platform::cRecordingDevice device;
+    cDirectRenderHost host{device};
+    std::unique_ptr<cExplodingManager> manager;
+
+    explicit sShippedManager(int level)
+    {
         sParticleSetup setup;
         setup.device = &device;
         setup.host = &host;
         setup.performanceLevel = level;
-        cExplodingManager manager(setup);
+        manager = std::make_unique<cExplodingManager>(setup);
+    }
+};
+
+TEST(ParticleData, EveryCatalogueEffectLoadsAndPlays)
+{
+    testsupport::cMemoryFileManager files;
+    loadShippedParticles(files);
+
+    for (int level : {2, 0}) {
+        SCOPED_TRACE(level);
+        cLogLines log;
+        sShippedManager shipped(level);
+        cExplodingManager& manager = *shipped.manager;
+        platform::cRecordingDevice& device = shipped.device;
         ASSERT_GT(manager.getCatalogueSize(), 30u);
         std::vector<std::unique_ptr<cEmitter>> owned;
         for (const std::string& name : manager.getEffectNames()) {
@@ -75,19 +94,11 @@ TEST(ParticleData, EveryCatalogueEffectLoadsAndPlays)
 TEST(ParticleData, EffectsSpawnedByNameAreInBothCatalogues)
 {
     testsupport::cMemoryFileManager files;
-    loadFolder(files, "particles");
-    loadFolder(files, "particlesSimplified");
-    files.files["particles/particles.atlas"] = particlesprites::makeAtlas();
+    loadShippedParticles(files);
     for (int level : {2, 0}) {
         SCOPED_TRACE(level);
-        platform::cRecordingDevice device;
-        cDirectRenderHost host(device);
-        sParticleSetup setup;
-        setup.device = &device;
-        setup.host = &host;
-        setup.performanceLevel = level;
-        cExplodingManager manager(setup);
-        const std::vector<std::string> names = manager.getEffectNames();
+        sShippedManager shipped(level);
+        const std::vector<std::string> names = shipped.manager->getEffectNames();
         for (const char* name : {"hard_experience", "next_mission_count_effect", "box_exploding", "base_wave",
                                  "autorepair_tower", "exploding_soldier", "parts_soldier_additional"})
             EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
