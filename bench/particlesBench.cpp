@@ -5,8 +5,8 @@
 // time is measured.
 #include "platform/particleKit.h"
 #include "platform/recordingDevice.h"
-#include "system/cDirectRenderHost.h"
-#include "system/gfxparticle_d3d8.h"
+#include "system/particles/cDirectRenderHost.h"
+#include "system/particles/gfxparticle_d3d8.h"
 
 #include <benchmark/benchmark.h>
 

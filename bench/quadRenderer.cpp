@@ -10,7 +10,7 @@
 
 #include "cTexture.h"
 #include "platform/renderDevice.h"
-#include "system/gfxRenderer.h"
+#include "system/render/gfxRenderer.h"
 
 #include <SDL.h>
 

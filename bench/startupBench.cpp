@@ -6,7 +6,7 @@
 // linked beside the program).
 #include "benchRounds.h"
 
-#include "system/cApp.h"
+#include "system/app/cApp.h"
 
 #include "iEngine.h"
 #include "iLogic.h"

@@ -2,7 +2,7 @@
 // shell as its start and exit callbacks. Closing the window asks the player
 // through the shell; SIGINT and SIGTERM end the loop and still run the exit
 // callback, so the profile and the settings are saved.
-#include "system/cApp.h"
+#include "system/app/cApp.h"
 
 #include "iEngine.h"
 #include "sEngineParams.h"

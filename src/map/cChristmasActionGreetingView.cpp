@@ -1,10 +1,10 @@
 #include "cChristmasActionGreetingView.h"
 
-#include "game/cGameState.h"
-#include "system/cBackground.h"
-#include "system/cExplodingManager.h"
-#include "system/gfxSprite.h"
-#include "system/layoutDocuments.h"
+#include "game/state/cGameState.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/effects/cBackground.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/render/gfxSprite.h"
 
 #include "iXML.h"
 

@@ -1,7 +1,7 @@
 #include "cMissionButton.h"
 
-#include "system/gfxAnimation.h"
-#include "system/gfxFont.h"
+#include "system/render/gfxAnimation.h"
+#include "system/render/gfxFont.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -2,7 +2,7 @@
 
 #include "cMissionSelector.h"
 
-#include "system/appScreens.h"
+#include "system/app/appScreens.h"
 
 #include <memory>
 

@@ -1,14 +1,14 @@
 #include "cWorldIcon.h"
-#include "system/layoutNodes.h"
+#include "system/render/layoutNodes.h"
 
 #include "mapText.h"
 
-#include "game/cGameState.h"
-#include "game/cWorld.h"
-#include "game/profileKeys.h"
-#include "system/gfxFont.h"
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
+#include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
+#include "game/world/cWorld.h"
+#include "system/render/gfxFont.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iXML.h"

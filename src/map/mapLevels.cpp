@@ -1,9 +1,9 @@
 #include "mapLevels.h"
 
-#include "game/cGameState.h"
-#include "game/gameDocument.h"
-#include "game/levelFile.h"
-#include "system/gfxAnimation.h"
+#include "game/state/cGameState.h"
+#include "game/world/levelFile.h"
+#include "system/documents/gameDocument.h"
+#include "system/render/gfxAnimation.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/cWorld.h"
+#include "game/world/cWorld.h"
 
 namespace Engine {
 class iXML;

@@ -1,7 +1,7 @@
 #include "cAchievement.h"
 
-#include "system/guiImage.h"
-#include "system/guiText.h"
+#include "system/widgets/guiImage.h"
+#include "system/widgets/guiText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/guiObject.h"
+#include "system/widgets/guiObject.h"
 
 #include <memory>
 #include <vector>

@@ -2,12 +2,12 @@
 
 #include "cAchievement.h"
 
-#include "game/cGameConfig.h"
-#include "game/cGameState.h"
-#include "game/cWorld.h"
-#include "system/cApp.h"
-#include "system/guiList.h"
-#include "system/layoutDocuments.h"
+#include "game/state/cGameConfig.h"
+#include "game/state/cGameState.h"
+#include "game/world/cWorld.h"
+#include "system/app/cApp.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/widgets/guiList.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,8 +1,8 @@
 #include "cAwards.h"
 
-#include "system/guiButton.h"
-#include "system/guiManager.h"
-#include "system/layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/widgets/guiButton.h"
+#include "system/widgets/guiManager.h"
 
 #include "iXML.h"
 

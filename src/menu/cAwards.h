@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/cDialog.h"
+#include "system/widgets/cDialog.h"
 
 // The awards dialog ("mainmenu/awards.xml"): sign-in, achievements and
 // leaderboard buttons of a platform's game service. This platform has no

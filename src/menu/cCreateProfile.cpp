@@ -2,10 +2,10 @@
 
 #include "profileNames.h"
 
-#include "system/guiCheckBox.h"
-#include "system/guiEditBox.h"
-#include "system/guiManager.h"
-#include "system/layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/widgets/guiCheckBox.h"
+#include "system/widgets/guiEditBox.h"
+#include "system/widgets/guiManager.h"
 
 #include "iXML.h"
 #include "log.h"

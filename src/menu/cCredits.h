@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/cDialog.h"
+#include "system/widgets/cDialog.h"
 
 // The credits of the main menu ("mainmenu/credits.xml"): any of its buttons
 // closes it.

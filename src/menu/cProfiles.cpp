@@ -4,12 +4,12 @@
 #include "menuText.h"
 #include "profileNames.h"
 
-#include "system/guiButton.h"
-#include "system/guiList.h"
-#include "system/guiListItem.h"
-#include "system/guiManager.h"
-#include "system/guiText.h"
-#include "system/layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/widgets/guiButton.h"
+#include "system/widgets/guiList.h"
+#include "system/widgets/guiListItem.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiText.h"
 
 #include "converters.h"
 #include "iXML.h"

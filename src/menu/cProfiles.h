@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/cDialog.h"
+#include "system/widgets/cDialog.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "menuText.h"
 
-#include "game/cGameState.h"
-#include "system/gfxSprite.h"
+#include "game/state/cGameState.h"
+#include "system/render/gfxSprite.h"
 
 #include "iXML.h"
 #include "textUtils.h"

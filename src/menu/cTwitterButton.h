@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/guiCheckBox.h"
+#include "system/widgets/guiCheckBox.h"
 
 #include <string>
 

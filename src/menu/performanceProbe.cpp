@@ -1,6 +1,6 @@
 #include "performanceProbe.h"
 
-#include "system/renderSettings.h"
+#include "system/render/renderSettings.h"
 
 #include "log.h"
 

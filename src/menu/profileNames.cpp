@@ -1,6 +1,6 @@
 #include "profileNames.h"
 
-#include "game/cGameState.h"
+#include "game/state/cGameState.h"
 
 #include "cProfile.h"
 #include "log.h"

@@ -2,7 +2,7 @@
 
 #include "cShop.h"
 
-#include "system/cApp.h"
+#include "system/app/cApp.h"
 
 cShopScreen::cShopScreen() : m_shop(std::make_unique<cShop>()) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/guiButton.h"
+#include "system/widgets/guiButton.h"
 
 #include <memory>
 #include <string>

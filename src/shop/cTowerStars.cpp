@@ -1,9 +1,9 @@
 #include "cTowerStars.h"
 
-#include "game/cNode.h"
-#include "game/cPerks.h"
-#include "system/gfxAnimation.h"
-#include "system/layoutNodes.h"
+#include "game/state/cPerks.h"
+#include "game/world/cNode.h"
+#include "system/render/gfxAnimation.h"
+#include "system/render/layoutNodes.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/guiObject.h"
+#include "system/widgets/guiObject.h"
 
 namespace Engine {
 class iXML;

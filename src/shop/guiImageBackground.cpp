@@ -1,6 +1,6 @@
 #include "guiImageBackground.h"
 
-#include "system/gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 guiImageBackground::guiImageBackground(int id, Engine::iXML* node, const char* child) : guiImage(id, node, child) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/guiImage.h"
+#include "system/widgets/guiImage.h"
 
 // An image that fades in when its manager is shown and out when it is
 // hidden, in 0.2 seconds; with no-fade set the change is immediate.

@@ -2,10 +2,10 @@
 // road and driven for a few steps with hits, fire, slows and targeting, the
 // way a mission uses what it read.
 #include "cXML.h"
-#include "game/cEnemyBase.h"
-#include "game/cEnemyManager.h"
-#include "game/cPath.h"
-#include "game/iEnemyHost.h"
+#include "game/units/cEnemyBase.h"
+#include "game/units/cEnemyManager.h"
+#include "game/units/iEnemyHost.h"
+#include "game/world/cPath.h"
 #include "log.h"
 
 #include <cstdint>

@@ -12,8 +12,8 @@
 #include "cResourceManager.h"
 #include "log.h"
 
-#include "game/cGameState.h"
-#include "game/profileKeys.h"
+#include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // measure, fit and draw text. No device: the renderer takes the quads and
 // draws nothing.
 #include "support/memoryFileManager.h"
-#include "system/gfxFont.h"
-#include "system/gfxGlyphTable.h"
-#include "system/gfxRenderer.h"
+#include "system/render/gfxFont.h"
+#include "system/render/gfxGlyphTable.h"
+#include "system/render/gfxRenderer.h"
 
 #include "cXML.h"
 #include "log.h"

@@ -2,9 +2,9 @@
 // one: the world selected, each mission checked and loaded, its waves started
 // and stepped, survival templates drawn; then the checks the mission selector
 // asks for.
-#include "game/cGameConfig.h"
-#include "game/cWorld.h"
-#include "game/iWaveHost.h"
+#include "game/state/cGameConfig.h"
+#include "game/world/cWorld.h"
+#include "game/world/iWaveHost.h"
 #include "support/memoryFileManager.h"
 
 #include "cResourceManager.h"

@@ -2,9 +2,9 @@
 // accepted.
 #include "cMemoryFile.h"
 #include "platform/recordingDevice.h"
-#include "system/PyroBitmapsFile.h"
-#include "system/cDirectRenderHost.h"
-#include "system/gfxparticle_d3d8.h"
+#include "system/particles/PyroBitmapsFile.h"
+#include "system/particles/cDirectRenderHost.h"
+#include "system/particles/gfxparticle_d3d8.h"
 
 #include <cstddef>
 #include <cstdint>

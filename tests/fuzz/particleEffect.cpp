@@ -2,8 +2,8 @@
 // draw of the first emitter of whatever it accepted.
 #include "platform/particleKit.h"
 #include "platform/recordingDevice.h"
-#include "system/cDirectRenderHost.h"
-#include "system/gfxparticle_d3d8.h"
+#include "system/particles/cDirectRenderHost.h"
+#include "system/particles/gfxparticle_d3d8.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,9 +2,9 @@
 // frame lists and strips of every layout file), then stepped, drawn and hit
 // tested the way screens use them. No device: the renderer takes the quads
 // and draws nothing.
-#include "system/gfxAnimation.h"
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
+#include "system/render/gfxAnimation.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include "cXML.h"
 #include "log.h"

@@ -1,6 +1,6 @@
 // A saved mission read from arbitrary bytes under fixed mission limits; what
 // reads is written again and must read back to the same bytes.
-#include "game/savedGame.h"
+#include "game/mission/savedGame.h"
 
 #include "log.h"
 

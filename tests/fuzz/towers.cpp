@@ -2,10 +2,10 @@
 // then a tower of each of two types built from it, firing at two enemies for
 // a few steps with every prototype flying, hits landing on towers, and the
 // tower written to and read back from a saved mission.
-#include "game/cBulletsManager.h"
-#include "game/cTowerBase.h"
-#include "game/cTowersHierarchy.h"
-#include "game/iTowerHost.h"
+#include "game/towers/cBulletsManager.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/towers/iTowerHost.h"
 
 #include "cXML.h"
 #include "iFile.h"

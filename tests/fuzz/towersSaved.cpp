@@ -2,9 +2,9 @@
 // towers manager: counts, kinds, hero records, branch depths and tower values
 // all come from the stream. What loads is stepped, written back and read
 // again.
-#include "game/cTowerBase.h"
-#include "game/cTowersHierarchy.h"
-#include "game/cTowersManager.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/towers/cTowersManager.h"
 
 #include "cXML.h"
 #include "iFile.h"

@@ -4,11 +4,11 @@
 // free tower places nearest the roads, and a tower dragged from the bar and
 // dropped on one.
 
-#include "game/cFloatedTower.h"
-#include "game/cGame.h"
-#include "game/cPath.h"
-#include "game/cTowersManager.h"
-#include "game/cWorld.h"
+#include "game/mission/cGame.h"
+#include "game/towers/cFloatedTower.h"
+#include "game/towers/cTowersManager.h"
+#include "game/world/cPath.h"
+#include "game/world/cWorld.h"
 
 #include "mathUtils.h"
 

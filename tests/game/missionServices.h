@@ -11,14 +11,14 @@
 
 #include "system/shellFixture.h"
 
-#include "game/cGame.h"
-#include "game/cGameState.h"
-#include "game/cTowersHierarchy.h"
-#include "game/cTutorial.h"
-#include "game/cTutorialManager.h"
-#include "game/cWorld.h"
-#include "game/profileKeys.h"
-#include "system/gfxRenderer.h"
+#include "game/mission/cGame.h"
+#include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/tutorials/cTutorial.h"
+#include "game/tutorials/cTutorialManager.h"
+#include "game/world/cWorld.h"
+#include "system/render/gfxRenderer.h"
 
 #include "cConstants.h"
 #include "cFileManager.h"

@@ -4,10 +4,10 @@
 // are plain records walking a straight path along +x (two path samples a
 // pixel, as the paths are made), answered through the towers' host.
 
-#include "game/cBulletsManager.h"
-#include "game/cNode.h"
-#include "game/cTowerBase.h"
-#include "game/iTowerHost.h"
+#include "game/towers/cBulletsManager.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/iTowerHost.h"
+#include "game/world/cNode.h"
 
 #include "cXML.h"
 #include "iFile.h"

@@ -3,7 +3,7 @@
 // A scripted stand-in for the mission around the waves: a unit-kind table,
 // movement classes, and a record of what the waves asked for.
 
-#include "game/iWaveHost.h"
+#include "game/world/iWaveHost.h"
 
 #include <array>
 #include <map>

@@ -3,8 +3,8 @@
 #include "mapFixture.h"
 
 #include "map/cChristmasActionGreetingView.h"
-#include "system/guiButton.h"
-#include "system/guiManager.h"
+#include "system/widgets/guiButton.h"
+#include "system/widgets/guiManager.h"
 
 #include <string>
 

@@ -6,9 +6,9 @@
 
 #include "system/fontFixture.h"
 
-#include "game/cGameState.h"
-#include "game/cWorld.h"
-#include "system/cApp.h"
+#include "game/state/cGameState.h"
+#include "game/world/cWorld.h"
+#include "system/app/cApp.h"
 
 #include "cStringManager.h"
 

@@ -3,17 +3,17 @@
 // with their files on disk, the frame-rate probe and server messages.
 #include "menuFixture.h"
 
-#include "game/cGameState.h"
+#include "game/state/cGameState.h"
 #include "menu/cAchievements.h"
 #include "menu/cCreateProfile.h"
 #include "menu/cCredits.h"
 #include "menu/cProfiles.h"
-#include "system/cMessageBox.h"
-#include "system/cResourceLoader.h"
-#include "system/guiCheckBox.h"
-#include "system/guiEditBox.h"
-#include "system/guiList.h"
-#include "system/renderSettings.h"
+#include "system/loading/cResourceLoader.h"
+#include "system/render/renderSettings.h"
+#include "system/widgets/cMessageBox.h"
+#include "system/widgets/guiCheckBox.h"
+#include "system/widgets/guiEditBox.h"
+#include "system/widgets/guiList.h"
 
 #include "iSettings.h"
 

@@ -2,14 +2,14 @@
 // the awards, the promo comics and the Twitter button.
 #include "menuFixture.h"
 
-#include "game/cGameState.h"
+#include "game/state/cGameState.h"
 #include "menu/cAchievement.h"
 #include "menu/cAchievements.h"
 #include "menu/cAwards.h"
 #include "menu/cPromoComics.h"
 #include "menu/cTwitterButton.h"
-#include "system/guiList.h"
-#include "system/layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/widgets/guiList.h"
 
 #include "iXML.h"
 

@@ -1,7 +1,7 @@
 #include "menuFixture.h"
 
-#include "system/layoutDocuments.h"
-#include "system/screenFade.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/screenFade.h"
 
 #include "platformHelpers.h"
 

@@ -8,9 +8,9 @@
 #include "system/shellFixture.h"
 
 #include "menu/cMainMenu.h"
-#include "system/cApp.h"
-#include "system/guiButton.h"
-#include "system/guiManager.h"
+#include "system/app/cApp.h"
+#include "system/widgets/guiButton.h"
+#include "system/widgets/guiManager.h"
 
 #include "cAchievementsSystem.h"
 #include "cConstants.h"

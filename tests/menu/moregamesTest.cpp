@@ -7,10 +7,10 @@
 #include "menu/cMoregames.h"
 #include "menu/cPromoComics.h"
 #include "menu/menuLinks.h"
-#include "system/cPageMarker.h"
-#include "system/cSlidePage.h"
-#include "system/gfxRenderer.h"
-#include "system/guiText.h"
+#include "system/render/gfxRenderer.h"
+#include "system/widgets/cPageMarker.h"
+#include "system/widgets/cSlidePage.h"
+#include "system/widgets/guiText.h"
 
 #include <map>
 

@@ -7,8 +7,8 @@
 #include "shellFixture.h"
 #include "graphics/graphicsFakes.h"
 
-#include "system/gfxFont.h"
-#include "system/gfxRenderer.h"
+#include "system/render/gfxFont.h"
+#include "system/render/gfxRenderer.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "cGameOver.h"
 
-#include "cGameState.h"
+#include "game/state/cGameState.h"
 #include "missionReports.h"
 
-#include "system/guiButton.h"
-#include "system/guiManager.h"
-#include "system/guiText.h"
-#include "system/layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/widgets/guiButton.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiText.h"
 
 #include "iXML.h"
 #include "log.h"

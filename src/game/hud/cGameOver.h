@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/cDialog.h"
+#include "system/widgets/cDialog.h"
 
 // The defeat dialog, from "game/game_over.xml": the mission number, main
 // menu and mission list buttons, and the left (restart) and right (shop)

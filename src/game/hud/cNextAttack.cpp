@@ -1,11 +1,11 @@
 #include "cNextAttack.h"
 
-#include "cGameState.h"
 #include "cWaveInfo.h"
-#include "cWorld.h"
+#include "game/state/cGameState.h"
+#include "game/world/cWorld.h"
 
-#include "system/gfxSprite.h"
-#include "system/layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -2,7 +2,7 @@
 
 #include "sMissionResult.h"
 
-#include "system/cDialog.h"
+#include "system/widgets/cDialog.h"
 
 #include <memory>
 #include <string>

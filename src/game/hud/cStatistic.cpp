@@ -1,14 +1,14 @@
 #include "cStatistic.h"
 
-#include "cGameState.h"
-#include "profileKeys.h"
-#include "sSavedMission.h"
+#include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
+#include "game/state/sSavedMission.h"
 
-#include "system/cAnimatedText.h"
-#include "system/gfxRenderer.h"
-#include "system/guiButton.h"
-#include "system/guiManager.h"
-#include "system/layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/effects/cAnimatedText.h"
+#include "system/render/gfxRenderer.h"
+#include "system/widgets/guiButton.h"
+#include "system/widgets/guiManager.h"
 
 #include "converters.h"
 #include "iFile.h"

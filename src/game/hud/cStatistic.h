@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iSerializable.h"
+#include "game/state/iSerializable.h"
 
 #include <memory>
 

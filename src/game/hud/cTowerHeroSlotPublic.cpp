@@ -1,6 +1,6 @@
 #include "cTowerHeroSlotPublic.h"
 
-#include "system/gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 cTowerHeroSlotPublic::cTowerHeroSlotPublic(int id, Engine::iXML* node) : cTowerSlot(id, node) {}
 

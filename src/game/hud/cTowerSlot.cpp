@@ -1,8 +1,8 @@
 #include "cTowerSlot.h"
-#include "system/layoutNodes.h"
+#include "system/render/layoutNodes.h"
 
-#include "system/gfxFont.h"
-#include "system/gfxSprite.h"
+#include "system/render/gfxFont.h"
+#include "system/render/gfxSprite.h"
 
 #include "cSoundManager.h"
 #include "iXML.h"

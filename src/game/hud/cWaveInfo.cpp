@@ -1,8 +1,8 @@
 #include "cWaveInfo.h"
 
-#include "cGameState.h"
+#include "game/state/cGameState.h"
 
-#include "system/gfxFont.h"
+#include "system/render/gfxFont.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/guiText.h"
+#include "system/widgets/guiText.h"
 
 #include "Vector2.h"
 

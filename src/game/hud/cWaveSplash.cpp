@@ -1,8 +1,8 @@
 #include "cWaveSplash.h"
 
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
-#include "system/layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iXML.h"

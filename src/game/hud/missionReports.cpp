@@ -1,6 +1,6 @@
 #include "missionReports.h"
 
-#include "cGameState.h"
+#include "game/state/cGameState.h"
 
 #include "cReportSystem.h"
 

@@ -1,13 +1,13 @@
 #include "cEntryPointMarkers.h"
 
-#include "cPanZoom.h"
-#include "cPath.h"
-#include "cWorld.h"
-#include "geometry.h"
+#include "game/world/cPanZoom.h"
+#include "game/world/cPath.h"
+#include "game/world/cWorld.h"
+#include "game/world/geometry.h"
 
-#include "system/cMatrix.h"
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
+#include "system/particles/cMatrix.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iFileManager.h"

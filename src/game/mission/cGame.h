@@ -1,7 +1,7 @@
 #pragma once
 
-#include "iTowersManagerHost.h"
-#include "system/appScreens.h"
+#include "game/towers/iTowersManagerHost.h"
+#include "system/app/appScreens.h"
 
 #include "Vector2.h"
 

@@ -1,14 +1,14 @@
 #include "cMissionHost.h"
 
-#include "cBulletsManager.h"
-#include "cDissolvingManager.h"
 #include "cEntryPointMarkers.h"
-#include "cGameSoundManager.h"
-#include "cPanZoom.h"
-#include "cWorld.h"
+#include "game/towers/cBulletsManager.h"
+#include "game/units/cDissolvingManager.h"
+#include "game/world/cPanZoom.h"
+#include "game/world/cWorld.h"
+#include "system/sound/cGameSoundManager.h"
 
-#include "system/cApp.h"
-#include "system/cFloatingText.h"
+#include "system/app/cApp.h"
+#include "system/effects/cFloatingText.h"
 
 void cMissionHost::showEntryMarker(uint32_t pathId, bool show)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cEnemyWaveHost.h"
-#include "iEnemyHost.h"
+#include "game/units/cEnemyWaveHost.h"
+#include "game/units/iEnemyHost.h"
 
 #include <functional>
 

@@ -13,11 +13,11 @@
 // its first int is the world number. A first int above 9999 is a version.
 #include "savedGame.h"
 
-#include "cGameState.h"
-#include "cNode.h"
-#include "cTowerBase.h"
-#include "cTowersHierarchy.h"
-#include "cWorld.h"
+#include "game/state/cGameState.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/world/cNode.h"
+#include "game/world/cWorld.h"
 
 #include "cMemoryFile.h"
 #include "cProfile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "iSerializable.h"
-#include "sSavedMission.h"
+#include "game/state/iSerializable.h"
+#include "game/state/sSavedMission.h"
 
 #include <cstddef>
 #include <string>

@@ -14,8 +14,8 @@
 #include "cGameConfig.h"
 #include "cProfile.h"
 #include "cSoundManager.h"
-#include "cTutorialManager.h"
-#include "gameDocument.h"
+#include "system/documents/gameDocument.h"
+#include "iPlayerTutorials.h"
 #include "iProfileUser.h"
 #include "iSettings.h"
 #include "iXML.h"
@@ -75,8 +75,8 @@ cGameState::cGameState()
         delete leftover;
     }
     m_config = std::make_unique<cGameConfig>(this);
-    m_tutorialManager = std::make_unique<cTutorialManager>();
-    addProfileUser(m_tutorialManager.get());
+    m_tutorials = makePlayerTutorials();
+    addProfileUser(m_tutorials.get());
     Engine::cProfile::setDefaultsCallback(&cGameState::onProfileDefaults);
     // A player already loaded keeps the values of their files: writing the
     // defaults over them now would make load() mirror the defaults and the
@@ -85,7 +85,7 @@ cGameState::cGameState()
         resetMembers();
     else
         newProfile();
-    m_tutorialManager->load();
+    m_tutorials->reloadFromProfile();
     initPurchases();
 }
 
@@ -94,8 +94,13 @@ cGameState::~cGameState()
     Engine::cProfile::setDefaultsCallback(nullptr);
     // The tutorials go first and alone: their ghost towers tell the manager
     // of their end, which must then find none.
-    removeProfileUser(m_tutorialManager.get());
-    m_tutorialManager.reset();
+    removeProfileUser(m_tutorials.get());
+    m_tutorials.reset();
+}
+
+cTutorialManager* cGameState::getTutorialManager() const
+{
+    return m_tutorials ? m_tutorials->getManager() : nullptr;
 }
 
 void cGameState::onProfileDefaults()

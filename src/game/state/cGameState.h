@@ -16,6 +16,7 @@ class cProfile;
 }
 class cGameConfig;
 class cTutorialManager;
+class iPlayerTutorials;
 class iProfileUser;
 
 // Difficulty factors the wave loader applies to every enemy group.
@@ -94,7 +95,9 @@ public:
     void setHeroSlotsSource(tHeroSlotsSource source) { m_heroSlotsSource = std::move(source); }
 
     // The player's tutorials; the game state owns them.
-    cTutorialManager* getTutorialManager() const { return m_tutorialManager.get(); }
+    cTutorialManager* getTutorialManager() const;
+    // The same tutorials as the towers see them.
+    iPlayerTutorials* getPlayerTutorials() const { return m_tutorials.get(); }
 
     // The game configuration's worlds. The game state owns the configuration.
     cGameConfig* getConfig() const { return m_config.get(); }
@@ -179,7 +182,7 @@ private:
     std::function<int()> m_subscribeStarsSource;
     tMissionCountSource m_missionCountSource;
     std::unique_ptr<cGameConfig> m_config;
-    std::unique_ptr<cTutorialManager> m_tutorialManager;
+    std::unique_ptr<iPlayerTutorials> m_tutorials;
 };
 
 // Adds stars, logs it and saves; false when no game state exists.

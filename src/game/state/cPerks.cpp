@@ -1,10 +1,10 @@
 #include "cPerks.h"
 
 #include "converters.h"
-#include "gameDocument.h"
 #include "iXML.h"
 #include "log.h"
-#include "system/gfxAnimation.h"
+#include "system/documents/gameDocument.h"
+#include "system/render/gfxAnimation.h"
 
 sPerk::sPerk() = default;
 sPerk::~sPerk() = default;

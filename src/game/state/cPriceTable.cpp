@@ -1,9 +1,9 @@
 #include "cPriceTable.h"
 
 #include "converters.h"
-#include "gameDocument.h"
 #include "iXML.h"
 #include "log.h"
+#include "system/documents/gameDocument.h"
 
 #include <climits>
 #include <cmath>

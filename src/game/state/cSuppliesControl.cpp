@@ -3,10 +3,10 @@
 #include "cGameConfig.h"
 #include "cGameState.h"
 #include "converters.h"
-#include "gameDocument.h"
 #include "iXML.h"
 #include "log.h"
 #include "profileKeys.h"
+#include "system/documents/gameDocument.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "cBulletBase.h"
 
-#include "cGameState.h"
+#include "game/state/cGameState.h"
 #include "iTowerHost.h"
 #include "sBulletPrototype.h"
 

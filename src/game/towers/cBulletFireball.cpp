@@ -1,7 +1,7 @@
 #include "cBulletFireball.h"
 
-#include "system/cEmitter.h"
-#include "system/cExplodingManager.h"
+#include "system/particles/cEmitter.h"
+#include "system/particles/cExplodingManager.h"
 #include "sBulletPrototype.h"
 
 #include <cmath>

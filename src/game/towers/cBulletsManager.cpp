@@ -3,10 +3,10 @@
 #include "cBulletBase.h"
 #include "cBulletFireball.h"
 #include "cBulletFlame.h"
-#include "cNode.h"
 #include "cTowerBase.h"
-#include "gameDocument.h"
+#include "game/world/cNode.h"
 #include "iTowerHost.h"
+#include "system/documents/gameDocument.h"
 
 #include "converters.h"
 #include "iXML.h"

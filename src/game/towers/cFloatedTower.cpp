@@ -1,8 +1,8 @@
 #include "cFloatedTower.h"
 
-#include "cPanZoom.h"
 #include "cTowerBase.h"
-#include "system/renderSettings.h"
+#include "game/world/cPanZoom.h"
+#include "system/render/renderSettings.h"
 
 #include <cmath>
 

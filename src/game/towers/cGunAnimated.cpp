@@ -1,6 +1,6 @@
 #include "cGunAnimated.h"
 
-#include "system/gfxAnimation.h"
+#include "system/render/gfxAnimation.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -2,7 +2,7 @@
 
 #include "Vector2.h"
 
-#include "system/gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 #include <memory>
 

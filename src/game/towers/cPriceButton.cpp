@@ -1,10 +1,10 @@
 #include "cPriceButton.h"
-#include "system/layoutNodes.h"
+#include "system/render/layoutNodes.h"
 
-#include "cGameState.h"
-#include "system/cGlow.h"
-#include "system/gfxFont.h"
-#include "system/gfxSprite.h"
+#include "game/state/cGameState.h"
+#include "system/render/cGlow.h"
+#include "system/render/gfxFont.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iXML.h"

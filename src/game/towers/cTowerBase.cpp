@@ -1,16 +1,16 @@
 #include "cTowerBase.h"
 
-#include "cTutorialManager.h"
+#include "game/state/iPlayerTutorials.h"
 
-#include "system/cExplodingManager.h"
-#include "cGameState.h"
-#include "cNode.h"
-#include "system/cBurn.h"
-#include "system/cGlow.h"
+#include "system/particles/cExplodingManager.h"
+#include "game/state/cGameState.h"
+#include "game/world/cNode.h"
+#include "system/effects/cBurn.h"
+#include "system/render/cGlow.h"
 #include "cTowersHierarchy.h"
-#include "system/gfxSprite.h"
+#include "system/render/gfxSprite.h"
 #include "iTowerHost.h"
-#include "moneyPerStarRate.h"
+#include "game/state/moneyPerStarRate.h"
 
 #include "converters.h"
 #include "iFile.h"
@@ -104,7 +104,7 @@ cTowerBase::cTowerBase(const Engine::iXML* document, int kind, const cNode* node
 cTowerBase::~cTowerBase()
 {
     if (const cGameState* state = cGameState::getInstance())
-        if (cTutorialManager* tutorials = state->getTutorialManager())
+        if (iPlayerTutorials* tutorials = state->getPlayerTutorials())
             tutorials->onTowerDeleted(this);
     if (m_host)
         m_host->onTowerDeleted(this);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cGun.h"
-#include "cHeroTowerProperties.h"
-#include "iSerializable.h"
+#include "game/state/cHeroTowerProperties.h"
+#include "game/state/iSerializable.h"
 
 #include "Vector2.h"
 

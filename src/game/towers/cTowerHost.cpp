@@ -1,8 +1,8 @@
 #include "cTowerHost.h"
 
-#include "cEnemyBase.h"
-#include "cEnemyManager.h"
-#include "cGameSoundManager.h"
+#include "game/units/cEnemyBase.h"
+#include "game/units/cEnemyManager.h"
+#include "system/sound/cGameSoundManager.h"
 
 cTowerHost::cTowerHost(cEnemyManager* enemies, cBulletsManager* bullets) : m_enemies(enemies), m_bullets(bullets) {}
 

@@ -1,11 +1,11 @@
 #include "cTowersHierarchy.h"
 
 #include "converters.h"
-#include "cGameState.h"
+#include "game/state/cGameState.h"
 #include "iResourceManager.h"
 #include "iXML.h"
 #include "log.h"
-#include "profileKeys.h"
+#include "game/state/profileKeys.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cNode.h"
+#include "game/world/cNode.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "cUpgradeButton.h"
 
-#include "system/gfxAnimation.h"
-#include "system/gfxSprite.h"
+#include "system/render/gfxAnimation.h"
+#include "system/render/gfxSprite.h"
 
 cUpgradeButton::cUpgradeButton(int id, Engine::iXML* node, const char* child) : cPriceButton(id, node, child) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cArray.h"
-#include "system/gfxSprite.h"
+#include "game/state/cArray.h"
+#include "system/render/gfxSprite.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "system/cDialog.h"
+#include "system/widgets/cDialog.h"
 
 // The help page: a plain dialog laid out by "help/help.xml". No current
 // screen opens it.

@@ -1,13 +1,13 @@
 #include "cTutorial.h"
 
-#include "cGame.h"
-#include "cPanZoom.h"
-#include "cTowerBase.h"
-#include "cTowersManager.h"
+#include "game/mission/cGame.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersManager.h"
+#include "game/world/cPanZoom.h"
 
-#include "system/appScreens.h"
-#include "system/cApp.h"
-#include "system/cToolTip.h"
+#include "system/app/appScreens.h"
+#include "system/app/cApp.h"
+#include "system/widgets/cToolTip.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,12 +1,12 @@
 #include "cTutorialHandDemo.h"
 
-#include "cPanZoom.h"
+#include "game/world/cPanZoom.h"
 #include "cTutorial.h"
-#include "cTowerBase.h"
+#include "game/towers/cTowerBase.h"
 
-#include "system/cCountDown.h"
-#include "system/gfxAnimation.h"
-#include "system/gfxRenderer.h"
+#include "system/render/gfxAnimation.h"
+#include "system/render/gfxRenderer.h"
+#include "system/widgets/cCountDown.h"
 
 #include "iXML.h"
 

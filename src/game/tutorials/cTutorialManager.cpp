@@ -9,7 +9,6 @@
 //   until the manager goes; without it the tutorials keep their defaults.
 #include "cTutorialManager.h"
 
-#include "cGameState.h"
 #include "cTutorial.h"
 #include "cTutorialNewPacks.h"
 #include "cTutorialShopButton.h"
@@ -20,10 +19,11 @@
 #include "cTutorialTowerUpgrade.h"
 #include "cTutorialTowersManagement.h"
 #include "cTutorialUnpauseGame.h"
-#include "profileKeys.h"
+#include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
 
-#include "system/gfxRenderer.h"
-#include "system/layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/gfxRenderer.h"
 
 #include "iXML.h"
 #include "log.h"
@@ -40,6 +40,11 @@ bool isKnownType(int type)
 }
 
 } // namespace
+
+std::unique_ptr<iPlayerTutorials> makePlayerTutorials()
+{
+    return std::make_unique<cTutorialManager>();
+}
 
 cTutorialManager::cTutorialManager() = default;
 

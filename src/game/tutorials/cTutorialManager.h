@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iProfileUser.h"
+#include "game/state/iPlayerTutorials.h"
 
 #include <memory>
 #include <vector>
@@ -20,12 +20,12 @@ class cTutorial;
 //
 // The game state owns the manager and tells it when a profile was loaded or
 // reset and before the profile is written.
-class cTutorialManager : public iProfileUser {
+class cTutorialManager : public iPlayerTutorials {
 public:
     static constexpr const char* kFile = "help/tutorial.xml";
 
     cTutorialManager();
-    virtual ~cTutorialManager();
+    ~cTutorialManager() override;
     cTutorialManager(const cTutorialManager&) = delete;
     cTutorialManager& operator=(const cTutorialManager&) = delete;
 
@@ -46,7 +46,8 @@ public:
     void draw();
     void clear();
     // The upgrade and repair tutorials forget a tower being deleted.
-    void onTowerDeleted(const cTowerBase* tower);
+    void onTowerDeleted(const cTowerBase* tower) override;
+    cTutorialManager* getManager() override { return this; }
 
     bool isDone(int type) const;
     bool isStarted(int type) const;

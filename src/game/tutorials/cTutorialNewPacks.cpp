@@ -1,7 +1,7 @@
 #include "cTutorialNewPacks.h"
 
-#include "system/cApp.h"
-#include "system/gfxSprite.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxSprite.h"
 
 #include "iXML.h"
 

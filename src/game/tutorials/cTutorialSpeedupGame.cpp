@@ -1,8 +1,8 @@
 #include "cTutorialSpeedupGame.h"
 
-#include "cGame.h"
-#include "cGameState.h"
 #include "cTutorialManager.h"
+#include "game/mission/cGame.h"
+#include "game/state/cGameState.h"
 
 cTutorialSpeedupGame::cTutorialSpeedupGame(Engine::iXML* document) : cTutorial(SPEEDUP_GAME, document) {}
 

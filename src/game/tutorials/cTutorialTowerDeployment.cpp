@@ -1,14 +1,14 @@
 #include "cTutorialTowerDeployment.h"
 
-#include "cGame.h"
-#include "cGameState.h"
-#include "cPanZoom.h"
-#include "cTowerBase.h"
-#include "cTowersBar.h"
-#include "cTowersHierarchy.h"
-#include "cTowersManager.h"
+#include "game/hud/cTowersBar.h"
+#include "game/mission/cGame.h"
+#include "game/state/cGameState.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/towers/cTowersManager.h"
+#include "game/world/cPanZoom.h"
 
-#include "system/cApp.h"
+#include "system/app/cApp.h"
 
 #include "converters.h"
 #include "iXML.h"

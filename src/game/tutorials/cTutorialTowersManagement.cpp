@@ -1,14 +1,14 @@
 #include "cTutorialTowersManagement.h"
 
-#include "cGame.h"
-#include "cGameState.h"
-#include "cPanZoom.h"
-#include "cTowerBase.h"
-#include "cTowersHierarchy.h"
-#include "cTowersManager.h"
+#include "game/mission/cGame.h"
+#include "game/state/cGameState.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/towers/cTowersManager.h"
+#include "game/world/cPanZoom.h"
 #include "iTutorialHeroSlots.h"
 
-#include "system/cApp.h"
+#include "system/app/cApp.h"
 
 #include "iXML.h"
 

@@ -1,6 +1,6 @@
 #include "cTutorialUnpauseGame.h"
 
-#include "cGame.h"
+#include "game/mission/cGame.h"
 
 cTutorialUnpauseGame::cTutorialUnpauseGame(Engine::iXML* document) : cTutorial(UNPAUSE_GAME, document) {}
 

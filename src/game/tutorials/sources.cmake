@@ -1,4 +1,4 @@
-# The first-steps tutorials and the help page.
+# The first-steps tutorials, their manager and the help page.
 list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cHelp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorial.cpp
@@ -13,4 +13,5 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialTowerRepair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialTowerUpgrade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTutorialTowersManagement.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cTutorialUnpauseGame.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cTutorialUnpauseGame.cpp
+)

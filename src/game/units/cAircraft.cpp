@@ -2,7 +2,7 @@
 
 #include "DXColor.h"
 #include "converters.h"
-#include "system/gfxAnimation.h"
+#include "system/render/gfxAnimation.h"
 #include "iXML.h"
 
 cAircraft::cAircraft() = default;

@@ -1,7 +1,7 @@
 #include "cAnimParts.h"
 
 #include "converters.h"
-#include "system/gfxAnimation.h"
+#include "system/render/gfxAnimation.h"
 #include "iXML.h"
 #include "partTransform.h"
 

@@ -1,9 +1,9 @@
 #include "cCannon.h"
 
-#include "system/cMatrix.h"
+#include "system/particles/cMatrix.h"
 #include "converters.h"
-#include "geometry.h"
-#include "system/gfxSprite.h"
+#include "game/world/geometry.h"
+#include "system/render/gfxSprite.h"
 #include "iEnemyHost.h"
 #include "iXML.h"
 #include "mathUtils.h"

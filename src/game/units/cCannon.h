@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Vector2.h"
+#include "game/world/sWaveFactors.h"
 #include "sEnemyCountDown.h"
-#include "sWaveFactors.h"
 
 #include <memory>
 #include <string>

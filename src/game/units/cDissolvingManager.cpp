@@ -1,6 +1,6 @@
 #include "cDissolvingManager.h"
 
-#include "system/gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iFileManager.h"

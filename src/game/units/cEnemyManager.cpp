@@ -1,15 +1,15 @@
 #include "cEnemyManager.h"
 
 #include "cEnemyBase.h"
-#include "system/cExplodingManager.h"
-#include "cGameState.h"
-#include "cNode.h"
+#include "system/particles/cExplodingManager.h"
+#include "game/state/cGameState.h"
+#include "game/world/cNode.h"
 #include "converters.h"
 #include "iEnemyHost.h"
 #include "iResourceManager.h"
 #include "iXML.h"
 #include "log.h"
-#include "profileKeys.h"
+#include "game/state/profileKeys.h"
 
 #include <algorithm>
 #include <climits>

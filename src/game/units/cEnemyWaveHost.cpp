@@ -2,7 +2,7 @@
 
 #include "cEnemyBase.h"
 #include "cEnemyManager.h"
-#include "cGameSoundManager.h"
+#include "system/sound/cGameSoundManager.h"
 
 int cEnemyWaveHost::getUnitKind(const std::string& unitId) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "iWaveHost.h"
+#include "game/world/iWaveHost.h"
 
 class cEnemyManager;
 

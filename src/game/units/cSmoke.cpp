@@ -1,7 +1,7 @@
 #include "cSmoke.h"
 
-#include "system/cEmitter.h"
-#include "system/cExplodingManager.h"
+#include "system/particles/cEmitter.h"
+#include "system/particles/cExplodingManager.h"
 #include "converters.h"
 #include "iXML.h"
 #include "partTransform.h"

@@ -3,7 +3,7 @@
 #include "cEnemyBase.h"
 #include "cEnemyManager.h"
 #include "converters.h"
-#include "system/gfxAnimation.h"
+#include "system/render/gfxAnimation.h"
 #include "iXML.h"
 #include "log.h"
 

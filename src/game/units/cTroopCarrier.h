@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sWaveFactors.h"
+#include "game/world/sWaveFactors.h"
 
 #include <cstdint>
 #include <memory>

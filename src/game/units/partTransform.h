@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Vector2.h"
-#include "system/cMatrix.h"
+#include "system/particles/cMatrix.h"
 
 // Where a part that sits at `offset` on its unit is in the world: the unit's
 // position plus the offset turned by the unit's rotation.

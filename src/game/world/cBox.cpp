@@ -1,11 +1,11 @@
 #include "cBox.h"
 
-#include "cGameState.h"
-#include "gameDocument.h"
+#include "game/state/cGameState.h"
 #include "levelFile.h"
+#include "system/documents/gameDocument.h"
 
-#include "system/cBurn.h"
-#include "system/gfxAnimation.h"
+#include "system/effects/cBurn.h"
+#include "system/render/gfxAnimation.h"
 #include "iXML.h"
 
 #include <algorithm>

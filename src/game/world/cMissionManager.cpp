@@ -1,13 +1,13 @@
 #include "cMissionManager.h"
 
 #include "cBox.h"
-#include "cGameState.h"
 #include "cWave.h"
+#include "game/state/cGameState.h"
 #include "iWaveHost.h"
 #include "levelFile.h"
 
-#include "system/cBackground.h"
-#include "system/gfxAnimation.h"
+#include "system/effects/cBackground.h"
+#include "system/render/gfxAnimation.h"
 #include "iFile.h"
 #include "iXML.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cSurvivalWaveGenerator.h"
-#include "iSerializable.h"
+#include "game/state/iSerializable.h"
 
 #include "Vector2.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cArray.h"
+#include "game/state/cArray.h"
 
 #include <memory>
 #include <string>

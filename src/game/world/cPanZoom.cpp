@@ -2,8 +2,8 @@
 
 #include "cWorld.h"
 
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include <algorithm>
 

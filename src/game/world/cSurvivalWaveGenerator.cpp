@@ -1,9 +1,9 @@
 #include "cSurvivalWaveGenerator.h"
 
 #include "cWave.h"
-#include "gameDocument.h"
 #include "iWaveHost.h"
 #include "levelFile.h"
+#include "system/documents/gameDocument.h"
 
 #include "cXML.h"
 #include "converters.h"

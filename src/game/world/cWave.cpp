@@ -1,6 +1,6 @@
 #include "cWave.h"
 
-#include "cGameState.h"
+#include "game/state/cGameState.h"
 #include "iWaveHost.h"
 #include "levelFile.h"
 

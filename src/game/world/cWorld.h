@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cArray.h"
-#include "iSerializable.h"
+#include "game/state/cArray.h"
+#include "game/state/iSerializable.h"
 
 #include "Vector2.h"
 

@@ -17,29 +17,30 @@
 //   at shutdown reaches an object already gone.
 #include "cApp.h"
 
-#include "cExplodingManager.h"
-#include "cNotification.h"
-#include "cOptions.h"
-#include "cOptionsScreen.h"
-#include "cPrizeBoxAdditionalContol.h"
-#include "cProgressBar.h"
-#include "cResourceUpdater.h"
-#include "cToolTip.h"
-#include "gfxParticleHost.h"
-#include "gfxRenderer.h"
-#include "game/cGameConfig.h"
-#include "game/cGameSoundManager.h"
-#include "game/cGameState.h"
-#include "game/cTutorialManager.h"
-#include "game/cWorld.h"
-#include "game/cPerks.h"
-#include "game/cPriceTable.h"
-#include "game/cSuppliesControl.h"
-#include "game/cTowersHierarchy.h"
-#include "game/gameDocument.h"
-#include "renderSettings.h"
-#include "layoutDocuments.h"
-#include "screenFade.h"
+#include "game/mission/savedGame.h"
+#include "game/state/cGameConfig.h"
+#include "game/state/cGameState.h"
+#include "game/state/cPerks.h"
+#include "game/state/cPriceTable.h"
+#include "game/state/cSuppliesControl.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/tutorials/cTutorialManager.h"
+#include "game/world/cWorld.h"
+#include "system/documents/gameDocument.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/loading/cProgressBar.h"
+#include "system/loading/cResourceUpdater.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/particles/gfxParticleHost.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/renderSettings.h"
+#include "system/render/screenFade.h"
+#include "system/screens/cOptions.h"
+#include "system/screens/cOptionsScreen.h"
+#include "system/sound/cGameSoundManager.h"
+#include "system/widgets/cNotification.h"
+#include "system/widgets/cPrizeBoxAdditionalContol.h"
+#include "system/widgets/cToolTip.h"
 
 #include "cAchievementsSystem.h"
 #include "cImageLoader.h"
@@ -900,6 +901,11 @@ void cApp::setSoundPaused(bool paused)
 void cApp::releaseResource(Engine::iXML** node)
 {
     releaseLayout(node);
+}
+
+void cApp::deleteSavedMission()
+{
+    deleteSavedGame();
 }
 
 bool cApp::hasBoughtStars()

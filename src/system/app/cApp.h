@@ -91,6 +91,8 @@ public:
     // Gives a one-off layout document back (see layoutDocuments.h) and clears
     // the pointer.
     static void releaseResource(Engine::iXML** node);
+    // Deletes the player's saved mission (the options' reset of progress).
+    static void deleteSavedMission();
     static bool hasBoughtStars();
     static std::string getBackupSummary();
     static void backupProfile(bool force);

@@ -1,7 +1,7 @@
 #include "cAnimatedText.h"
 
-#include "cGlow.h"
-#include "gfxFont.h"
+#include "system/render/cGlow.h"
+#include "system/render/gfxFont.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guiText.h"
+#include "system/widgets/guiText.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "cAppearEffect.h"
 
-#include "gfxObject.h"
-#include "gfxRenderer.h"
+#include "system/render/gfxObject.h"
+#include "system/render/gfxRenderer.h"
 
 #include "converters.h"
 #include "iXML.h"

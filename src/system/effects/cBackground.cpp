@@ -1,8 +1,8 @@
 #include "cBackground.h"
 
-#include "cEmitter.h"
-#include "cExplodingManager.h"
-#include "gfxObject.h"
+#include "system/particles/cEmitter.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/render/gfxObject.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,7 +1,7 @@
 #include "cBurn.h"
 
-#include "cEmitter.h"
-#include "cExplodingManager.h"
+#include "system/particles/cEmitter.h"
+#include "system/particles/cExplodingManager.h"
 
 #include "converters.h"
 #include "iXML.h"

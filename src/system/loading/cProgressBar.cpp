@@ -1,11 +1,10 @@
 #include "cProgressBar.h"
 
-#include "cApp.h"
-#include "gfxRenderer.h"
-#include "guiImage.h"
-#include "guiManager.h"
-#include "guiText.h"
-#include "layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/gfxRenderer.h"
+#include "system/widgets/guiImage.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiText.h"
 
 #include "iXML.h"
 #include "mathUtils.h"
@@ -91,7 +90,7 @@ void cProgressBar::load()
     }
     m_fullRect = m_fill ? m_fill->getRect() : sGfxRect{};
     m_percent = 0;
-    cApp::releaseResource(&document);
+    releaseLayout(&document);
     m_loaded = true;
 }
 

@@ -1,7 +1,7 @@
 #include "cResourceLoader.h"
 
 #include "cProgressBar.h"
-#include "layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
 
 #include "iResourceManager.h"
 #include "iXML.h"

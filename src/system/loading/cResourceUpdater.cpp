@@ -1,8 +1,8 @@
 #include "cResourceUpdater.h"
 
-#include "cExplodingManager.h"
 #include "cProgressBar.h"
-#include "cToolTip.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/widgets/cToolTip.h"
 
 #include "cResourceManager.h"
 #include "iResource.h"

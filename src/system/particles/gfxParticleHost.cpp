@@ -1,6 +1,6 @@
 #include "gfxParticleHost.h"
 
-#include "gfxRenderer.h"
+#include "system/render/gfxRenderer.h"
 
 using platform::RenderState;
 

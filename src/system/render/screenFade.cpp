@@ -2,7 +2,7 @@
 
 #include "gfxRenderer.h"
 #include "gfxSprite.h"
-#include "layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "cComics.h"
-#include "layoutNodes.h"
+#include "system/render/layoutNodes.h"
 
-#include "gfxAnimation.h"
-#include "gfxRenderer.h"
-#include "gfxSprite.h"
-#include "layoutDocuments.h"
-#include "screenFade.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/gfxAnimation.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
+#include "system/render/screenFade.h"
 
 #include "converters.h"
 #include "iGraphics.h"

@@ -1,16 +1,15 @@
 #include "cOptions.h"
 
-#include "cApp.h"
-#include "cFacebookButton.h"
-#include "cMailButton.h"
-#include "game/cGameState.h"
-#include "game/savedGame.h"
-#include "guiButton.h"
-#include "guiCheckBox.h"
-#include "guiManager.h"
-#include "guiSlider.h"
-#include "guiText.h"
-#include "layoutDocuments.h"
+#include "game/state/cGameState.h"
+#include "system/app/cApp.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/widgets/cFacebookButton.h"
+#include "system/widgets/cMailButton.h"
+#include "system/widgets/guiButton.h"
+#include "system/widgets/guiCheckBox.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiSlider.h"
+#include "system/widgets/guiText.h"
 
 #include "cReportSystem.h"
 #include "cSoundManager.h"
@@ -296,7 +295,7 @@ void cOptions::changeFullscreen()
 void cOptions::resetProgress(void*)
 {
     // The mission in progress belongs to the progress being reset.
-    deleteSavedGame();
+    cApp::deleteSavedMission();
     if (cGameState* state = cGameState::getInstance())
         state->resetProfile(true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cDialog.h"
-#include "cResourceLoader.h"
+#include "system/loading/cResourceLoader.h"
+#include "system/widgets/cDialog.h"
 
 #include <memory>
 

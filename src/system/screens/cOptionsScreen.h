@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appScreens.h"
+#include "system/app/appScreens.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 #include "cPlaceholderScreen.h"
 
-#include "cApp.h"
-#include "gfxFont.h"
-#include "gfxRenderer.h"
-#include "gfxSprite.h"
 #include "iXML.h"
-#include "layoutDocuments.h"
-#include "shellDrawing.h"
+#include "system/app/cApp.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/gfxFont.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
+#include "system/render/shellDrawing.h"
 #include "textUtils.h"
 
 namespace {

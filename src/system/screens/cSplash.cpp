@@ -1,9 +1,9 @@
 #include "cSplash.h"
 
-#include "cApp.h"
-#include "gfxRenderer.h"
-#include "gfxSprite.h"
-#include "layoutDocuments.h"
+#include "system/app/cApp.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appScreens.h"
-#include "cResourceLoader.h"
+#include "system/app/appScreens.h"
+#include "system/loading/cResourceLoader.h"
 
 #include "DXColor.h"
 

@@ -1,6 +1,6 @@
 #include "cGameSoundManager.h"
 
-#include "gameDocument.h"
+#include "system/documents/gameDocument.h"
 
 #include "converters.h"
 #include "iXML.h"

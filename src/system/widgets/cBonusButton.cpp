@@ -1,10 +1,10 @@
 #include "cBonusButton.h"
-#include "layoutNodes.h"
+#include "system/render/layoutNodes.h"
 
-#include "cEmitter.h"
-#include "gfxSprite.h"
+#include "system/particles/cEmitter.h"
+#include "system/render/gfxSprite.h"
 #include "guiText.h"
-#include "game/cGameSoundManager.h"
+#include "system/sound/cGameSoundManager.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,6 +1,6 @@
 #include "cBuyStarsButton.h"
 
-#include "gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 cBuyStarsButton::cBuyStarsButton(int id, Engine::iXML* node) : guiCheckBox(id, node) {}
 

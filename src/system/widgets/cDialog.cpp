@@ -1,13 +1,13 @@
 #include "cDialog.h"
 
-#include "cApp.h"
-#include "gfxRenderer.h"
 #include "guiButton.h"
 #include "guiImage.h"
 #include "guiManager.h"
 #include "guiText.h"
 #include "guiTiledImage.h"
-#include "layoutDocuments.h"
+#include "system/app/cApp.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/gfxRenderer.h"
 
 #include "Point.h"
 #include "converters.h"

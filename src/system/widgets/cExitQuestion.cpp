@@ -1,8 +1,8 @@
 #include "cExitQuestion.h"
 
-#include "cApp.h"
-#include "gfxRenderer.h"
-#include "shellDrawing.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/shellDrawing.h"
 
 namespace {
 

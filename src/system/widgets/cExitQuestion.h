@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appScreens.h"
+#include "system/app/appScreens.h"
 
 // The exit question when its layout cannot be read: a
 // box with a "Quit" (left, result 1) and a "Stay" (right, result 2) button.

@@ -1,8 +1,8 @@
 #include "cFacebookButton.h"
-#include "layoutNodes.h"
+#include "system/render/layoutNodes.h"
 
-#include "game/cGameState.h"
-#include "gfxSprite.h"
+#include "game/state/cGameState.h"
+#include "system/render/gfxSprite.h"
 
 #include "iStringManager.h"
 #include "iXML.h"

@@ -1,7 +1,7 @@
 #include "cGlowButton.h"
 
-#include "cGlow.h"
-#include "gfxSprite.h"
+#include "system/render/cGlow.h"
+#include "system/render/gfxSprite.h"
 
 namespace {
 constexpr float kGlowRed = 0.5f, kGlowGreen = 0.9f, kGlowBlue = 0.5f;

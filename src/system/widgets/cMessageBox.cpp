@@ -2,7 +2,7 @@
 
 #include "guiManager.h"
 #include "guiText.h"
-#include "layoutDocuments.h"
+#include "system/documents/layoutDocuments.h"
 
 #include "iXML.h"
 #include "log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/iProfileUser.h"
+#include "game/state/iProfileUser.h"
 
 #include "Vector2.h"
 

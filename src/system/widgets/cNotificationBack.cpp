@@ -1,6 +1,6 @@
 #include "cNotificationBack.h"
 
-#include "gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 #include "iXML.h"
 

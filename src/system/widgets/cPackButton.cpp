@@ -1,11 +1,11 @@
 #include "cPackButton.h"
-#include "layoutNodes.h"
+#include "system/render/layoutNodes.h"
 
-#include "cEmitter.h"
-#include "cExplodingManager.h"
 #include "cRadialProgressBar.h"
-#include "gfxSprite.h"
 #include "guiText.h"
+#include "system/particles/cEmitter.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/render/gfxSprite.h"
 
 #include "cSoundManager.h"
 #include "cSoundResource.h"

@@ -1,7 +1,7 @@
 #include "cPageMarker.h"
 
-#include "gfxAnimation.h"
-#include "gfxRenderer.h"
+#include "system/render/gfxAnimation.h"
+#include "system/render/gfxRenderer.h"
 
 #include "converters.h"
 #include "iXML.h"

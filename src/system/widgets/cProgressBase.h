@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 #include <memory>
 

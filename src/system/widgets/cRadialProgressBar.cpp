@@ -1,7 +1,7 @@
 #include "cRadialProgressBar.h"
 
-#include "gfxRenderer.h"
-#include "gfxSprite.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iResourceManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gfxTextureRef.h"
-#include "sGfxQuad.h"
+#include "system/render/gfxTextureRef.h"
+#include "system/render/sGfxQuad.h"
 
 #include "Vector2.h"
 

@@ -4,11 +4,11 @@
 // spare do, so it never works on an empty range.
 #include "cSlideControls.h"
 
-#include "cApp.h"
-#include "gfxObject.h"
-#include "gfxRenderer.h"
 #include "guiImage.h"
 #include "guiSlider.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxObject.h"
+#include "system/render/gfxRenderer.h"
 
 #include "converters.h"
 #include "iXML.h"

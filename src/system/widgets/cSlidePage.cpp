@@ -1,6 +1,6 @@
 #include "cSlidePage.h"
 
-#include "cApp.h"
+#include "system/app/cApp.h"
 
 #include "log.h"
 

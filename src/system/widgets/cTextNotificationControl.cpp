@@ -1,9 +1,9 @@
 #include "cTextNotificationControl.h"
 
-#include "cApp.h"
 #include "cNotification.h"
 #include "guiManager.h"
 #include "guiText.h"
+#include "system/app/cApp.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #include "cToolTip.h"
 
-#include "cApp.h"
+#include "system/app/cApp.h"
 #include "cCountDown.h"
 #include "cToolTipBack.h"
-#include "gfxRenderer.h"
+#include "system/render/gfxRenderer.h"
 #include "guiManager.h"
-#include "layoutDocuments.h"
-#include "game/cGameState.h"
+#include "system/documents/layoutDocuments.h"
+#include "game/state/cGameState.h"
 
 #include "converters.h"
 #include "iInput.h"

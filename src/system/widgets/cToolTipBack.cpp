@@ -1,8 +1,8 @@
 #include "cToolTipBack.h"
 
-#include "gfxFont.h"
-#include "gfxRenderer.h"
-#include "gfxSprite.h"
+#include "system/render/gfxFont.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include "iXML.h"
 #include "converters.h"

@@ -1,6 +1,6 @@
 #include "guiAnimation.h"
 
-#include "gfxAnimation.h"
+#include "system/render/gfxAnimation.h"
 
 #include "iXML.h"
 

@@ -1,7 +1,7 @@
 #include "guiCheckBox.h"
-#include "layoutNodes.h"
+#include "system/render/layoutNodes.h"
 
-#include "gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,8 +1,8 @@
 #include "guiEditBox.h"
 
-#include "cApp.h"
-#include "gfxFont.h"
-#include "gfxSprite.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxFont.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iInput.h"

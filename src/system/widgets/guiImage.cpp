@@ -1,6 +1,6 @@
 #include "guiImage.h"
 
-#include "gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 #include "iXML.h"
 #include "log.h"

@@ -3,10 +3,10 @@
 // on an empty range.
 #include "guiList.h"
 
-#include "gfxObject.h"
-#include "gfxRenderer.h"
 #include "guiImage.h"
 #include "guiSlider.h"
+#include "system/render/gfxObject.h"
+#include "system/render/gfxRenderer.h"
 
 #include "converters.h"
 #include "iXML.h"

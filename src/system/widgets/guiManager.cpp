@@ -1,7 +1,7 @@
 #include "guiManager.h"
 
-#include "cApp.h"
 #include "guiObject.h"
+#include "system/app/cApp.h"
 
 #include <algorithm>
 

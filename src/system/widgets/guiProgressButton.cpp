@@ -1,9 +1,9 @@
 #include "guiProgressButton.h"
 
 #include "cAnimatedProgress.h"
-#include "cEmitter.h"
-#include "cExplodingManager.h"
-#include "gfxObject.h"
+#include "system/particles/cEmitter.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/render/gfxObject.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,7 +1,7 @@
 #include "guiShared.h"
 
-#include "cApp.h"
-#include "gfxRenderer.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxRenderer.h"
 
 bool isBackRequested()
 {

@@ -3,7 +3,7 @@
 // zero, and a drag over content that does not overflow scrolls nothing.
 #include "guiSlider.h"
 
-#include "gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iXML.h"

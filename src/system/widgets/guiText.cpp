@@ -1,6 +1,6 @@
 #include "guiText.h"
 
-#include "gfxFont.h"
+#include "system/render/gfxFont.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,6 +1,6 @@
 #include "guiTiledImage.h"
 
-#include "gfxSprite.h"
+#include "system/render/gfxSprite.h"
 
 #include "Point.h"
 #include "converters.h"

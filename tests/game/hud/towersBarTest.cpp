@@ -3,14 +3,14 @@
 // out of view and back, unaffordable slots, and the collection mode.
 #include "system/fontFixture.h"
 
-#include "game/cGameState.h"
-#include "game/cTowerSlot.h"
-#include "game/cTowersBar.h"
-#include "game/cTowersHierarchy.h"
-#include "system/cApp.h"
-#include "system/gfxRenderer.h"
-#include "system/cToolTipBack.h"
-#include "system/guiButton.h"
+#include "game/state/cGameState.h"
+#include "game/hud/cTowerSlot.h"
+#include "game/hud/cTowersBar.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxRenderer.h"
+#include "system/widgets/cToolTipBack.h"
+#include "system/widgets/guiButton.h"
 
 #include "cProfile.h"
 #include "cXML.h"

@@ -1,25 +1,25 @@
 // The mission screen over the shipped data: how a mission starts, how its
 // waves run out into a win or its lives into a loss, the rating and what a
 // win writes into the player's profile, and the way on to the next mission.
-#include "missionFixture.h"
-#include "missionPlay.h"
+#include "game/missionFixture.h"
+#include "game/missionPlay.h"
 
-#include "game/cEnemyBase.h"
-#include "game/cEnemyManager.h"
-#include "game/cPath.h"
-#include "game/cFloatedTower.h"
-#include "game/cTowerBase.h"
-#include "game/cMissionManager.h"
-#include "game/cTowersManager.h"
-#include "game/cWave.h"
-#include "game/cWorld.h"
-#include "game/profileKeys.h"
-#include "game/cGameOver.h"
-#include "game/cNextMission.h"
-#include "game/savedGame.h"
-#include "game/cStatistic.h"
-#include "system/cAnimatedText.h"
-#include "system/guiShared.h"
+#include "game/units/cEnemyBase.h"
+#include "game/units/cEnemyManager.h"
+#include "game/world/cPath.h"
+#include "game/towers/cFloatedTower.h"
+#include "game/towers/cTowerBase.h"
+#include "game/world/cMissionManager.h"
+#include "game/towers/cTowersManager.h"
+#include "game/world/cWave.h"
+#include "game/world/cWorld.h"
+#include "game/state/profileKeys.h"
+#include "game/hud/cGameOver.h"
+#include "game/hud/cNextMission.h"
+#include "game/mission/savedGame.h"
+#include "game/hud/cStatistic.h"
+#include "system/effects/cAnimatedText.h"
+#include "system/widgets/guiShared.h"
 
 #include <algorithm>
 #include <cstring>

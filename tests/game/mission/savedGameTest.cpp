@@ -1,16 +1,16 @@
 // The saved mission: its path, a save read back exactly, saves of another
 // mission left alone, the older layout, damaged files refused and deleted,
 // and a tower's values carried over into a new tower.
-#include "gameFixture.h"
-#include "towerTestHost.h"
+#include "game/gameFixture.h"
+#include "game/towerTestHost.h"
 
-#include "waveHost.h"
+#include "game/waveHost.h"
 
-#include "game/cGameState.h"
-#include "game/cTowersHierarchy.h"
-#include "game/cTowersManager.h"
-#include "game/cWorld.h"
-#include "game/savedGame.h"
+#include "game/mission/savedGame.h"
+#include "game/state/cGameState.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/towers/cTowersManager.h"
+#include "game/world/cWorld.h"
 
 #include "cProfile.h"
 #include "iFileManager.h"

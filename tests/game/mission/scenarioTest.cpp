@@ -29,19 +29,19 @@
 //     <sell wave="4" tower="0"/>                 in the order built
 //     <expect result="won" min_lives="10" rating="4" lives="20" kills="52"/>
 //   </scenario>
-#include "missionFixture.h"
-#include "missionPlay.h"
+#include "game/missionFixture.h"
+#include "game/missionPlay.h"
 
-#include "game/cEnemyBase.h"
-#include "game/cMissionManager.h"
-#include "game/cNode.h"
-#include "game/cPath.h"
-#include "game/cTowerBase.h"
-#include "game/cTowersHierarchy.h"
-#include "game/cWave.h"
-#include "game/cWorld.h"
-#include "game/cTowerInfo.h"
-#include "game/cTowersManager.h"
+#include "game/units/cEnemyBase.h"
+#include "game/world/cMissionManager.h"
+#include "game/world/cNode.h"
+#include "game/world/cPath.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/world/cWave.h"
+#include "game/world/cWorld.h"
+#include "game/towers/cTowerInfo.h"
+#include "game/towers/cTowersManager.h"
 
 #include "cXML.h"
 #include "converters.h"

@@ -1,3 +1,9 @@
+# The saved mission: its file, its limits and the resume.
+qm_test(test_game_saved
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/savedGameTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
+
 # The mission screen over the shipped data on the recording device.
 qm_test(test_game_mission
   SOURCES

@@ -1,10 +1,10 @@
 // Prices of the star packages and the unlocking of supplies.
-#include "gameFixture.h"
+#include "game/gameFixture.h"
 
-#include "game/cGameState.h"
-#include "game/cPriceTable.h"
-#include "game/cSuppliesControl.h"
-#include "game/profileKeys.h"
+#include "game/state/cGameState.h"
+#include "game/state/cPriceTable.h"
+#include "game/state/cSuppliesControl.h"
+#include "game/state/profileKeys.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The game state over the engine's real profile files.
-#include "gameFixture.h"
+#include "game/gameFixture.h"
 
-#include "game/cGameConfig.h"
-#include "game/cGameState.h"
-#include "game/iProfileUser.h"
-#include "game/profileKeys.h"
+#include "game/state/cGameConfig.h"
+#include "game/state/cGameState.h"
+#include "game/state/iProfileUser.h"
+#include "game/state/profileKeys.h"
 
 #include <gmock/gmock.h>
 

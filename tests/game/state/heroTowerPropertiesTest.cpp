@@ -1,5 +1,5 @@
 // The hero-tower record: branch digits, text form and saved form.
-#include "game/cHeroTowerProperties.h"
+#include "game/state/cHeroTowerProperties.h"
 
 #include "iFile.h"
 #include "log.h"

@@ -1,10 +1,10 @@
 // The perk table: tower icons by icon name.
-#include "gameFixture.h"
+#include "game/gameFixture.h"
 
-#include "game/cNode.h"
-#include "game/cPerks.h"
-#include "game/cTowersHierarchy.h"
-#include "system/gfxAnimation.h"
+#include "game/state/cPerks.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/world/cNode.h"
+#include "system/render/gfxAnimation.h"
 
 #include <fstream>
 #include <functional>

@@ -1,5 +1,5 @@
 // The profile key table: every pattern filled with two numbers.
-#include "game/profileKeys.h"
+#include "game/state/profileKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The shipped configuration and economy files, through the real readers.
-#include "gameFixture.h"
+#include "game/gameFixture.h"
 
-#include "game/cGameConfig.h"
-#include "game/cGameState.h"
-#include "game/cPriceTable.h"
-#include "game/cSuppliesControl.h"
+#include "game/state/cGameConfig.h"
+#include "game/state/cGameState.h"
+#include "game/state/cPriceTable.h"
+#include "game/state/cSuppliesControl.h"
 
 #include <fstream>
 #include <sstream>

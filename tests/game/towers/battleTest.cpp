@@ -1,14 +1,14 @@
 // Towers of the shipped data defending a straight road, headless: every tower
 // kind stops the enemies it is made for, frost slows the road, and enemy fire
 // destroys a tower that cannot answer it.
-#include "game/cBulletsManager.h"
-#include "game/cEnemyBase.h"
-#include "game/cEnemyManager.h"
-#include "game/cPath.h"
-#include "game/cTowerBase.h"
-#include "game/cTowerHost.h"
-#include "game/cTowersHierarchy.h"
-#include "game/iEnemyHost.h"
+#include "game/towers/cBulletsManager.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowerHost.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/units/cEnemyBase.h"
+#include "game/units/cEnemyManager.h"
+#include "game/units/iEnemyHost.h"
+#include "game/world/cPath.h"
 
 #include "cFileManager.h"
 #include "cResourceManager.h"

@@ -1,10 +1,10 @@
 // Projectiles: the bullets file, flight and arc, and the splash on enemies
 // (weighted by the shooting type's hit coefficients) and on towers.
-#include "towerTestHost.h"
+#include "game/towerTestHost.h"
 
-#include "game/cBulletBase.h"
-#include "game/cBulletFireball.h"
-#include "game/cTowersHierarchy.h"
+#include "game/towers/cBulletBase.h"
+#include "game/towers/cBulletFireball.h"
+#include "game/towers/cTowersHierarchy.h"
 
 #include "log.h"
 #include "mathUtils.h"

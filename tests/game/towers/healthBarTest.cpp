@@ -2,11 +2,11 @@
 // tower, and what a missing layout leaves out.
 #include "system/fontFixture.h"
 
-#include "game/cHealthBar.h"
-#include "game/cNode.h"
-#include "game/cTowerBase.h"
-#include "game/cTowersHierarchy.h"
-#include "system/gfxRenderer.h"
+#include "game/towers/cHealthBar.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/world/cNode.h"
+#include "system/render/gfxRenderer.h"
 
 #include "cXML.h"
 

@@ -3,12 +3,12 @@
 // kind of button reports its click.
 #include "system/fontFixture.h"
 
-#include "game/cGameState.h"
-#include "game/cPriceButton.h"
-#include "game/cTowerSlot.h"
-#include "system/cApp.h"
-#include "system/gfxRenderer.h"
-#include "system/guiManager.h"
+#include "game/hud/cTowerSlot.h"
+#include "game/state/cGameState.h"
+#include "game/towers/cPriceButton.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxRenderer.h"
+#include "system/widgets/guiManager.h"
 
 #include "cProfile.h"
 

@@ -1,9 +1,9 @@
 // The shipped tower definitions and projectiles: every type of both upgrade
 // trees has its definition with a gun whose projectile exists and can arrive,
 // and every effect they name is in the particle catalogues.
-#include "game/cBulletsManager.h"
-#include "game/cTowerBase.h"
-#include "game/cTowersHierarchy.h"
+#include "game/towers/cBulletsManager.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersHierarchy.h"
 
 #include "cFileManager.h"
 #include "cResourceManager.h"

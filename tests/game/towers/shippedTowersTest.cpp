@@ -4,7 +4,7 @@
 
 #include "cFileManager.h"
 #include "cResourceManager.h"
-#include "game/cTowersHierarchy.h"
+#include "game/towers/cTowersHierarchy.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,19 +1,19 @@
 // The tower panel driven by the mouse through the towers manager, on the
 // recording device: a press on a tower opens its panel, clicks within the
 // first moment are ignored, and the panel's buttons upgrade and sell.
+#include "game/towerTestHost.h"
 #include "system/fontFixture.h"
-#include "towerTestHost.h"
 
-#include "game/cGameState.h"
-#include "game/cHeroTowerProperties.h"
-#include "game/cTowerBase.h"
-#include "game/cTowerInfo.h"
-#include "game/cTowersHierarchy.h"
-#include "game/cTowersManager.h"
-#include "game/iTowersManagerHost.h"
-#include "system/appScreens.h"
-#include "system/cApp.h"
-#include "system/gfxRenderer.h"
+#include "game/state/cGameState.h"
+#include "game/state/cHeroTowerProperties.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowerInfo.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/towers/cTowersManager.h"
+#include "game/towers/iTowersManagerHost.h"
+#include "system/app/appScreens.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxRenderer.h"
 
 #include "cProfile.h"
 

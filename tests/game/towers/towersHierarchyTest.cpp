@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "game/cArray.h"
+#include "game/state/cArray.h"
 #include "cProfile.h"
-#include "game/cGameState.h"
-#include "game/profileKeys.h"
+#include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
 #include "cResourceManager.h"
-#include "game/cTowersHierarchy.h"
+#include "game/towers/cTowersHierarchy.h"
 #include "cXML.h"
 #include "log.h"
 #include "support/memoryFileManager.h"

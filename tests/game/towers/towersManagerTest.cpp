@@ -2,24 +2,24 @@
 // places, upgrades paid in money or stars, repairs, sales, resurrections, the
 // tower panel's buttons and prices, and the towers' share of the saved
 // mission.
-#include "gameFixture.h"
-#include "towerTestHost.h"
-#include "waveHost.h"
+#include "game/gameFixture.h"
+#include "game/towerTestHost.h"
+#include "game/waveHost.h"
 
-#include "game/cFloatedTower.h"
-#include "game/cGameState.h"
-#include "game/cHeroTowerProperties.h"
-#include "game/cPriceButton.h"
-#include "game/cSuppliesControl.h"
-#include "game/cTowerBase.h"
-#include "game/cTowerInfo.h"
-#include "game/cTowersHierarchy.h"
-#include "game/cTowersManager.h"
-#include "game/cWorld.h"
-#include "game/iEnemyHost.h"
-#include "game/iTowersManagerHost.h"
-#include "game/profileKeys.h"
-#include "system/gfxRenderer.h"
+#include "game/state/cGameState.h"
+#include "game/state/cHeroTowerProperties.h"
+#include "game/state/cSuppliesControl.h"
+#include "game/state/profileKeys.h"
+#include "game/towers/cFloatedTower.h"
+#include "game/towers/cPriceButton.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowerInfo.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/towers/cTowersManager.h"
+#include "game/towers/iTowersManagerHost.h"
+#include "game/units/iEnemyHost.h"
+#include "game/world/cWorld.h"
+#include "system/render/gfxRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // Towers and their guns: levels, health, burn stages, repair, experience,
 // aiming ahead of the enemy, shot effects by chance, turning, reloading,
 // barrels, shake, and a tower's share of the saved mission.
-#include "towerTestHost.h"
+#include "game/towerTestHost.h"
 
-#include "game/cBulletBase.h"
-#include "game/cGameState.h"
-#include "game/cGun.h"
-#include "game/cGunAnimated.h"
-#include "system/cBurn.h"
-#include "game/cTowersHierarchy.h"
-#include "game/moneyPerStarRate.h"
-#include "game/sDampedOscillator.h"
+#include "game/towers/cBulletBase.h"
+#include "game/state/cGameState.h"
+#include "game/towers/cGun.h"
+#include "game/towers/cGunAnimated.h"
+#include "system/effects/cBurn.h"
+#include "game/towers/cTowersHierarchy.h"
+#include "game/state/moneyPerStarRate.h"
+#include "game/towers/sDampedOscillator.h"
 
 #include "log.h"
 #include "mathUtils.h"

@@ -1,8 +1,8 @@
 // Ground decals: the cap on live decals, fading and removal, unknown names
 // and a missing file.
-#include "gameFixture.h"
+#include "game/gameFixture.h"
 
-#include "game/cDissolvingManager.h"
+#include "game/units/cDissolvingManager.h"
 
 namespace {
 

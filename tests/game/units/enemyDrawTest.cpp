@@ -1,11 +1,11 @@
 // Units drawn through the quad renderer on the recording device: ground and
 // air layers, aircraft shadows, guns and parts, destroyed carriers.
-#include "enemyFixture.h"
+#include "game/enemyFixture.h"
 
 #include "cGraphics.h"
 #include "graphics/graphicsFakes.h"
 #include "platform/recordingDevice.h"
-#include "system/gfxRenderer.h"
+#include "system/render/gfxRenderer.h"
 
 #include <cstdio>
 #include <functional>

@@ -1,12 +1,12 @@
 // Units with real particle effects on the recording device: explosions that
 // hold a destroyed unit, smokes that follow a unit, holiday variants.
-#include "enemyFixture.h"
+#include "game/enemyFixture.h"
 
 #include "platform/recordingDevice.h"
-#include "system/cDirectRenderHost.h"
-#include "system/cEmitter.h"
-#include "system/cExplodingManager.h"
-#include "game/cSmoke.h"
+#include "system/particles/cDirectRenderHost.h"
+#include "system/particles/cEmitter.h"
+#include "system/particles/cExplodingManager.h"
+#include "game/units/cSmoke.h"
 
 namespace enemytest {
 namespace {

@@ -1,8 +1,8 @@
-#include "enemyFixture.h"
+#include "game/enemyFixture.h"
 
 #include "cXML.h"
-#include "game/cNode.h"
-#include "game/profileKeys.h"
+#include "game/state/profileKeys.h"
+#include "game/world/cNode.h"
 
 #include <cmath>
 #include <regex>

@@ -1,4 +1,4 @@
-#include "enemyFixture.h"
+#include "game/enemyFixture.h"
 
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The shipped units file: every kind there, under the ids the levels use,
 // and every unit of it walks its road, fights and dies in a mission.
-#include "enemyFixture.h"
+#include "game/enemyFixture.h"
 
 #include <fstream>
 #include <set>

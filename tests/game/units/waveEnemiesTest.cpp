@@ -1,9 +1,9 @@
 // Waves sending real units through the enemy manager.
-#include "enemyFixture.h"
+#include "game/enemyFixture.h"
 
-#include "game/cEnemyWaveHost.h"
-#include "game/cMissionManager.h"
-#include "game/cWave.h"
+#include "game/units/cEnemyWaveHost.h"
+#include "game/world/cMissionManager.h"
+#include "game/world/cWave.h"
 
 #include "cXML.h"
 

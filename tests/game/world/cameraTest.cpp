@@ -1,14 +1,14 @@
 // The mission camera's limits and the entry markers on the screen border,
 // over a world loaded from a small level.
-#include "gameFixture.h"
-#include "waveHost.h"
+#include "game/gameFixture.h"
+#include "game/waveHost.h"
 
-#include "game/cEntryPointMarkers.h"
-#include "game/cGameState.h"
-#include "game/cPanZoom.h"
-#include "game/cWorld.h"
+#include "game/mission/cEntryPointMarkers.h"
+#include "game/state/cGameState.h"
+#include "game/world/cPanZoom.h"
+#include "game/world/cWorld.h"
 
-#include "system/gfxRenderer.h"
+#include "system/render/gfxRenderer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cXML.h"
-#include "game/geometry.h"
+#include "game/world/geometry.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/cPath.h"
+#include "game/world/cPath.h"
 #include "log.h"
 
 #include <algorithm>

@@ -1,15 +1,15 @@
 // The shipped worlds and levels, through the real readers: every mission of
 // every world loads, and the data make the game the design asks for.
-#include "gameFixture.h"
-#include "waveHost.h"
+#include "game/gameFixture.h"
+#include "game/waveHost.h"
 
-#include "game/cBox.h"
-#include "game/cGameConfig.h"
-#include "game/cGameState.h"
-#include "game/cMissionManager.h"
-#include "game/cPath.h"
-#include "game/cWave.h"
-#include "game/cWorld.h"
+#include "game/state/cGameConfig.h"
+#include "game/state/cGameState.h"
+#include "game/world/cBox.h"
+#include "game/world/cMissionManager.h"
+#include "game/world/cPath.h"
+#include "game/world/cWave.h"
+#include "game/world/cWorld.h"
 
 #include "cXML.h"
 

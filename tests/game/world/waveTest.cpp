@@ -1,12 +1,12 @@
 // Waves on a fixed clock, the mission manager's schedule and the survival
 // wave generator.
-#include "gameFixture.h"
-#include "waveHost.h"
+#include "game/gameFixture.h"
+#include "game/waveHost.h"
 
-#include "game/cGameState.h"
-#include "game/cMissionManager.h"
-#include "game/cSurvivalWaveGenerator.h"
-#include "game/cWave.h"
+#include "game/state/cGameState.h"
+#include "game/world/cMissionManager.h"
+#include "game/world/cSurvivalWaveGenerator.h"
+#include "game/world/cWave.h"
 
 #include "cXML.h"
 #include "converters.h"

@@ -1,15 +1,15 @@
 // The world table, level files and mission loading, through the real file
 // and resource managers.
-#include "gameFixture.h"
-#include "waveHost.h"
+#include "game/gameFixture.h"
+#include "game/waveHost.h"
 
-#include "game/cBox.h"
-#include "game/cGameState.h"
-#include "game/cMissionManager.h"
-#include "game/cPath.h"
-#include "game/cWave.h"
-#include "game/cWorld.h"
-#include "game/profileKeys.h"
+#include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
+#include "game/world/cBox.h"
+#include "game/world/cMissionManager.h"
+#include "game/world/cPath.h"
+#include "game/world/cWave.h"
+#include "game/world/cWorld.h"
 
 #include "iFile.h"
 #include "cXML.h"

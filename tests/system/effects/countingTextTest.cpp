@@ -1,8 +1,8 @@
 // Counting texts and floating texts over the test font.
-#include "fontFixture.h"
+#include "system/fontFixture.h"
 
-#include "system/cAnimatedText.h"
-#include "system/cFloatingText.h"
+#include "system/effects/cAnimatedText.h"
+#include "system/effects/cFloatingText.h"
 
 #include <gtest/gtest.h>
 

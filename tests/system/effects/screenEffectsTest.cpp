@@ -1,18 +1,18 @@
 // Burn stages, screen backgrounds and appear effects: particles from an
 // in-memory catalogue on the recording device, the camera of the quad
 // renderer.
-#include "particleFixtures.h"
-#include "shellFixture.h"
+#include "system/particleFixtures.h"
+#include "system/shellFixture.h"
 
-#include "system/cAppearEffect.h"
-#include "system/cBackground.h"
-#include "system/cBurn.h"
-#include "system/cDirectRenderHost.h"
-#include "system/cEmitter.h"
-#include "system/cExplodingManager.h"
-#include "system/cParticleEffect.h"
-#include "system/gfxSprite.h"
-#include "system/gfxRenderer.h"
+#include "system/effects/cAppearEffect.h"
+#include "system/effects/cBackground.h"
+#include "system/effects/cBurn.h"
+#include "system/particles/cDirectRenderHost.h"
+#include "system/particles/cEmitter.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/widgets/cParticleEffect.h"
+#include "system/render/gfxSprite.h"
+#include "system/render/gfxRenderer.h"
 
 #include "cXML.h"
 

@@ -1,12 +1,12 @@
 // The game's own loading bar, hint and announcement layouts, read from the
 // build's data through the real readers: every piece they draw is there.
-#include "system/cNotification.h"
-#include "system/cProgressBar.h"
-#include "system/cToolTip.h"
-#include "system/cToolTipBack.h"
-#include "system/gfxRenderer.h"
-#include "system/guiManager.h"
-#include "system/guiText.h"
+#include "system/loading/cProgressBar.h"
+#include "system/render/gfxRenderer.h"
+#include "system/widgets/cNotification.h"
+#include "system/widgets/cToolTip.h"
+#include "system/widgets/cToolTipBack.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiText.h"
 
 #include "cFileManager.h"
 #include "cGraphics.h"

@@ -12,10 +12,10 @@
 #include "platform/graphicsDisplay.h"
 #include "platform/renderDevice.h"
 
-#include "system/cProgressBar.h"
-#include "system/cResourceUpdater.h"
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
+#include "system/loading/cProgressBar.h"
+#include "system/loading/cResourceUpdater.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // Preloading screens' textures step by step, the loading bar, and the
 // restore of every resource after a device reset, on the recording device.
-#include "shellFixture.h"
+#include "system/shellFixture.h"
 
-#include "system/cApp.h"
-#include "system/cProgressBar.h"
-#include "system/cRadialProgressBar.h"
-#include "system/cResourceLoader.h"
-#include "system/cResourceUpdater.h"
-#include "system/screenFade.h"
+#include "system/app/cApp.h"
+#include "system/loading/cProgressBar.h"
+#include "system/loading/cResourceLoader.h"
+#include "system/loading/cResourceUpdater.h"
+#include "system/render/screenFade.h"
+#include "system/widgets/cRadialProgressBar.h"
 
 #include "cProfile.h"
 #include "cTexture.h"

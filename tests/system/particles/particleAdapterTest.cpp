@@ -1,14 +1,14 @@
 // The kit's device adapter, file reader and bitmap atlases on the recording
 // device.
-#include "particleFixtures.h"
+#include "system/particleFixtures.h"
 
 #include "cMemoryFile.h"
 #include "particleSprites.h"
-#include "system/PyroBitmapsFile.h"
-#include "system/PyroBitmapsFileLoader.h"
-#include "system/cDirectRenderHost.h"
-#include "system/cPyroFile.h"
-#include "system/gfxparticle_d3d8.h"
+#include "system/particles/PyroBitmapsFile.h"
+#include "system/particles/PyroBitmapsFileLoader.h"
+#include "system/particles/cDirectRenderHost.h"
+#include "system/particles/cPyroFile.h"
+#include "system/particles/gfxparticle_d3d8.h"
 
 #include <cstring>
 

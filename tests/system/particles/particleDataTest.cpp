@@ -1,10 +1,10 @@
 // The shipped particle data: every effect of both catalogues loads through
 // the real readers, finds its sprites in the atlas and plays.
-#include "particleFixtures.h"
+#include "system/particleFixtures.h"
 
 #include "particleSprites.h"
-#include "system/cDirectRenderHost.h"
-#include "system/cExplodingManager.h"
+#include "system/particles/cDirectRenderHost.h"
+#include "system/particles/cExplodingManager.h"
 
 #include <algorithm>
 #include <filesystem>

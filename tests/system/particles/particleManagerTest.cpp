@@ -1,10 +1,10 @@
 // The particle manager and its emitters over an in-memory catalogue, on the
 // recording device.
-#include "particleFixtures.h"
+#include "system/particleFixtures.h"
 
-#include "system/cDirectRenderHost.h"
-#include "system/cExplodingManager.h"
-#include "system/cMatrix.h"
+#include "system/particles/cDirectRenderHost.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/particles/cMatrix.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // Masked particle drawing on the OpenGL device (needs a display: run under
 // xvfb-run): particles show only inside the mask, and a clip rectangle that
 // encloses the masked effect still clips what is drawn after it.
-#include "particleFixtures.h"
+#include "system/particleFixtures.h"
 
 #include "Matrix4.h"
-#include "system/cDirectRenderHost.h"
-#include "system/cExplodingManager.h"
-#include "system/sStencilMask.h"
+#include "system/particles/cDirectRenderHost.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/particles/sStencilMask.h"
 
 #include <SDL.h>
 

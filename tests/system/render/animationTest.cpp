@@ -1,8 +1,8 @@
 // Frame animations stepped with a fixed time step.
-#include "shellFixture.h"
+#include "system/shellFixture.h"
 
-#include "system/gfxAnimation.h"
-#include "system/gfxRenderer.h"
+#include "system/render/gfxAnimation.h"
+#include "system/render/gfxRenderer.h"
 
 #include <gtest/gtest.h>
 

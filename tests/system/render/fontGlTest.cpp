@@ -10,8 +10,8 @@
 #include "platform/graphicsDisplay.h"
 #include "platform/renderDevice.h"
 
-#include "system/gfxFont.h"
-#include "system/gfxRenderer.h"
+#include "system/render/gfxFont.h"
+#include "system/render/gfxRenderer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

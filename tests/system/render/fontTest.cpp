@@ -1,9 +1,9 @@
 // Bitmap fonts: the glyph file reader (its order rules and damaged files),
 // the shared glyph tables, and text layout checked against the glyph
 // metrics of a small test font.
-#include "fontFixture.h"
+#include "system/fontFixture.h"
 
-#include "system/gfxGlyphTable.h"
+#include "system/render/gfxGlyphTable.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "platform/graphicsDisplay.h"
 #include "platform/renderDevice.h"
 
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

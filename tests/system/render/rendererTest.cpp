@@ -1,10 +1,10 @@
 // The quad renderer on the recording device: batching, clip rectangles,
 // the camera and the screen-change flag.
-#include "shellFixture.h"
+#include "system/shellFixture.h"
 
-#include "system/cGlow.h"
-#include "system/gfxParticleHost.h"
-#include "system/gfxRenderer.h"
+#include "system/particles/gfxParticleHost.h"
+#include "system/render/cGlow.h"
+#include "system/render/gfxRenderer.h"
 
 #include "Rect.h"
 

@@ -1,10 +1,10 @@
 // Sprites: the sprite keys, placement by anchor, rotation, scale and flips,
 // hit tests; the screen fade built on them.
-#include "shellFixture.h"
+#include "system/shellFixture.h"
 
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
-#include "system/screenFade.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
+#include "system/render/screenFade.h"
 
 #include <gtest/gtest.h>
 

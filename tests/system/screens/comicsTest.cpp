@@ -1,13 +1,13 @@
 // The comics: the camera's way over the canvas on different logical
 // screens, the hand's phase by its frame rate, the closing darkening, and
 // comics data with parts missing.
-#include "shellFixture.h"
+#include "system/shellFixture.h"
 
-#include "system/cComics.h"
-#include "system/gfxAnimation.h"
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
-#include "system/screenFade.h"
+#include "system/render/gfxAnimation.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
+#include "system/render/screenFade.h"
+#include "system/screens/cComics.h"
 
 #include <gtest/gtest.h>
 

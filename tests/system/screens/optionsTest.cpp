@@ -2,20 +2,20 @@
 // settings; the fullscreen box through the graphics owner on the recording
 // device; the reset of progress with its confirmation; opened from the main
 // menu and from a mission.
-#include "shellFixture.h"
+#include "system/shellFixture.h"
 
-#include "system/appScreens.h"
-#include "system/cApp.h"
-#include "system/cOptions.h"
-#include "system/cOptionsScreen.h"
-#include "system/gfxRenderer.h"
-#include "system/guiButton.h"
-#include "system/guiCheckBox.h"
-#include "system/guiManager.h"
-#include "system/guiSlider.h"
-#include "system/screenFade.h"
-#include "game/cGameState.h"
-#include "game/savedGame.h"
+#include "system/app/appScreens.h"
+#include "system/app/cApp.h"
+#include "system/screens/cOptions.h"
+#include "system/screens/cOptionsScreen.h"
+#include "system/render/gfxRenderer.h"
+#include "system/widgets/guiButton.h"
+#include "system/widgets/guiCheckBox.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiSlider.h"
+#include "system/render/screenFade.h"
+#include "game/state/cGameState.h"
+#include "game/mission/savedGame.h"
 
 #include "cProfile.h"
 #include "cSoundManager.h"

@@ -1,14 +1,14 @@
 // The splash: its pictures in turn with a fixed clock, taps, colours behind
 // the pictures, data without pictures, and the shell around it.
-#include "shellFixture.h"
+#include "system/shellFixture.h"
 
-#include "system/appScreens.h"
-#include "system/cApp.h"
-#include "system/cSplash.h"
-#include "system/gfxRenderer.h"
-#include "system/gfxSprite.h"
-#include "game/cGameSoundManager.h"
-#include "system/cExplodingManager.h"
+#include "system/app/appScreens.h"
+#include "system/app/cApp.h"
+#include "system/screens/cSplash.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
+#include "system/sound/cGameSoundManager.h"
+#include "system/particles/cExplodingManager.h"
 
 #include "cProfile.h"
 

@@ -1,8 +1,6 @@
-# The splash, options and comics screens and their widgets, on the recording
-# device with the game's data.
+# The splash, options and comics screens on the recording device.
 qm_test(test_system_screens
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/screenWidgetsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/splashTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/optionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/comicsTest.cpp
@@ -10,7 +8,8 @@ qm_test(test_system_screens
 
 # The same screens over the game's shipped data in the build tree.
 qm_test(test_system_screens_data
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/shippedScreensTest.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/shippedScreensTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
 target_compile_definitions(test_system_screens_data PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(test_system_screens_data gamedata)

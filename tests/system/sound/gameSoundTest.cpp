@@ -1,10 +1,10 @@
 // The game's named sounds on the real sound manager (OpenAL Soft's null back
 // end) and the real resource manager: cooldowns, caps, variant rotation,
 // kills, and the shipped sound table.
-#include "game/cGameSoundManager.h"
+#include "system/sound/cGameSoundManager.h"
 
-#include "../sound/soundFixtures.h"
 #include "graphics/graphicsFakes.h"
+#include "sound/soundFixtures.h"
 #include "support/memoryFileManager.h"
 
 #include "cFileManager.h"

@@ -2,18 +2,18 @@
 // panel, the shown mask and the achievements system, the stars an item
 // carries, the announcement of every achievement, and panel speeds that
 // would never arrive; through the shell on the recording device.
-#include "shellFixture.h"
+#include "system/shellFixture.h"
 
-#include "system/cApp.h"
-#include "system/cNotification.h"
-#include "system/cNotificationBack.h"
-#include "system/cNotificationControl.h"
-#include "system/cPrizeBoxAdditionalContol.h"
-#include "system/cTextNotificationControl.h"
-#include "system/guiManager.h"
-#include "system/guiText.h"
-#include "system/screenFade.h"
-#include "game/cGameState.h"
+#include "system/app/cApp.h"
+#include "system/widgets/cNotification.h"
+#include "system/widgets/cNotificationBack.h"
+#include "system/widgets/cNotificationControl.h"
+#include "system/widgets/cPrizeBoxAdditionalContol.h"
+#include "system/widgets/cTextNotificationControl.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiText.h"
+#include "system/render/screenFade.h"
+#include "game/state/cGameState.h"
 
 #include "cAchievementsSystem.h"
 #include "cProfile.h"

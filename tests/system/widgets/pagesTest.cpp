@@ -1,23 +1,23 @@
 // Paging by drag and page dots, the scrolling list, flying bonus stars, the
 // star-shop button and pack tiles, driven through the shell's pointer model
 // with scripted input.
-#include "fontFixture.h"
+#include "system/fontFixture.h"
 
-#include "system/cApp.h"
-#include "system/cBonusButton.h"
-#include "system/cBonusCheckBox.h"
-#include "system/cBuyStarsButton.h"
-#include "system/cPackButton.h"
-#include "system/cPackCheckBox.h"
-#include "system/cPageMarker.h"
-#include "system/cSlideControls.h"
-#include "system/cSlidePage.h"
-#include "system/gfxAnimation.h"
-#include "system/guiButton.h"
-#include "system/guiImage.h"
-#include "system/guiManager.h"
-#include "system/guiSlider.h"
-#include "system/guiText.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxAnimation.h"
+#include "system/widgets/cBonusButton.h"
+#include "system/widgets/cBonusCheckBox.h"
+#include "system/widgets/cBuyStarsButton.h"
+#include "system/widgets/cPackButton.h"
+#include "system/widgets/cPackCheckBox.h"
+#include "system/widgets/cPageMarker.h"
+#include "system/widgets/cSlideControls.h"
+#include "system/widgets/cSlidePage.h"
+#include "system/widgets/guiButton.h"
+#include "system/widgets/guiImage.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiSlider.h"
+#include "system/widgets/guiText.h"
 
 #include <gtest/gtest.h>
 

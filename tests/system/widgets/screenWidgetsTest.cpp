@@ -1,15 +1,15 @@
 // The glow and the widgets built on it, the mail button and the social
 // button, through the shell's pointer model on the recording device.
-#include "fontFixture.h"
+#include "system/fontFixture.h"
 
-#include "system/cApp.h"
-#include "system/cFacebookButton.h"
-#include "system/cGlow.h"
-#include "system/cGlowButton.h"
-#include "system/cGlowCheckBox.h"
-#include "system/cMailButton.h"
-#include "system/gfxSprite.h"
-#include "system/guiManager.h"
+#include "system/app/cApp.h"
+#include "system/render/cGlow.h"
+#include "system/render/gfxSprite.h"
+#include "system/widgets/cFacebookButton.h"
+#include "system/widgets/cGlowButton.h"
+#include "system/widgets/cGlowCheckBox.h"
+#include "system/widgets/cMailButton.h"
+#include "system/widgets/guiManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Hints in bubbles: the queue, the shown flags in the profile, what closes a
 // hint and when, the bubble's placement, and the input they hold back; run
 // through the shell on the recording device.
-#include "shellFixture.h"
+#include "system/shellFixture.h"
 
-#include "system/cApp.h"
-#include "system/cToolTip.h"
-#include "system/cToolTipBack.h"
-#include "system/gfxRenderer.h"
-#include "system/screenFade.h"
-#include "game/cGameState.h"
+#include "system/app/cApp.h"
+#include "system/widgets/cToolTip.h"
+#include "system/widgets/cToolTipBack.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/screenFade.h"
+#include "game/state/cGameState.h"
 
 #include "cProfile.h"
 

@@ -1,16 +1,16 @@
 // The widget base and manager driven by scripted pointer input, the text
 // widgets, the edit box fed through the engine's character handlers, and
 // the countdown timer.
-#include "fontFixture.h"
+#include "system/fontFixture.h"
 
-#include "system/cApp.h"
-#include "system/cCountDown.h"
-#include "system/gfxSprite.h"
-#include "system/guiEditBox.h"
-#include "system/guiManager.h"
-#include "system/guiObject.h"
-#include "system/guiText.h"
-#include "system/guiTextUrgent.h"
+#include "system/app/cApp.h"
+#include "system/render/gfxSprite.h"
+#include "system/widgets/cCountDown.h"
+#include "system/widgets/guiEditBox.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiObject.h"
+#include "system/widgets/guiText.h"
+#include "system/widgets/guiTextUrgent.h"
 
 #include <gtest/gtest.h>
 

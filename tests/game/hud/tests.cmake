@@ -1,0 +1,12 @@
+# The mission's display and dialogs on the recording device with scripted
+# input.
+qm_test(test_game_hud
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/hudTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
+
+# The towers bar on the recording device.
+qm_test(test_game_towers_bar
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/towersBarTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
