@@ -5,7 +5,7 @@
 #include "cTowerStars.h"
 
 #include "game/state/cGameState.h"
-#include "game/towers/cPriceButton.h"
+#include "game/hud/cPriceButton.h"
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"
 #include "game/world/cNode.h"

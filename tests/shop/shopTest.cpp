@@ -5,7 +5,7 @@
 
 #include "game/state/cGameState.h"
 #include "game/state/cPerks.h"
-#include "game/towers/cPriceButton.h"
+#include "game/hud/cPriceButton.h"
 #include "game/towers/cTowersHierarchy.h"
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"

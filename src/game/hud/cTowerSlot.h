@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/towers/cPriceButton.h"
+#include "cPriceButton.h"
 
 // The buy button of one tower kind on the towers bar. It reports its click on
 // the press, so that a drag can start from it, checks the money from the

@@ -11,7 +11,6 @@
 #include "cFloatedTower.h"
 #include "cHealthBar.h"
 #include "cTowerBase.h"
-#include "cTowerInfo.h"
 #include "cTowersHierarchy.h"
 #include "game/state/cGameState.h"
 #include "game/state/cHeroTowerProperties.h"
@@ -22,6 +21,7 @@
 #include "game/world/cPanZoom.h"
 #include "game/world/cWorld.h"
 #include "iTowerHost.h"
+#include "iTowerPanel.h"
 #include "iTowersManagerHost.h"
 #include "system/app/cApp.h"
 #include "system/documents/layoutDocuments.h"
@@ -96,12 +96,17 @@ cTowersManager::cTowersManager(cWorld* world, cPanZoom* camera, iTowersManagerHo
         if (m_document->getChild("dead_tower", dead) && dead)
             m_deadSprite = std::make_unique<gfxSprite>(dead);
     }
-    m_panel = std::make_unique<cTowerInfo>(world, camera, this);
+    m_panel = makeTowerPanel(world, camera, this);
     m_healthBar = std::make_unique<cHealthBar>();
     m_dragged = std::make_unique<cFloatedTower>(camera, dragOffset);
     m_glow = std::make_unique<cGlow>(0.5f, 0.9f, 0.5f);
     if (state())
         m_frostTowersBuilt = state()->getInt(getProfileKey(KEY_TOWERS_C_BUILT), 0);
+}
+
+cTowerInfo* cTowersManager::getPanel() const
+{
+    return m_panel ? m_panel->getInfo() : nullptr;
 }
 
 cTowersManager::~cTowersManager()
@@ -226,10 +231,10 @@ void cTowersManager::offerTutorials(cTowerBase* tower)
     if (!m_host)
         return;
     if (tower->getHealthPercent() < 50 && money() >= tower->getRepairCost())
-        m_host->startTutorial(kRepairTutorial, tower, m_panel.get());
+        m_host->startTutorial(kRepairTutorial, tower, getPanel());
     const cNode* node = tower->getNode();
     if (tower->canUpgrade() && node && money() >= node->getPrice(1))
-        m_host->startTutorial(kUpgradeTutorial, tower, m_panel.get());
+        m_host->startTutorial(kUpgradeTutorial, tower, getPanel());
 }
 
 void cTowersManager::panelAction(int id)
@@ -238,23 +243,23 @@ void cTowersManager::panelAction(int id)
     if (!tower || id == 0)
         return;
     switch (id) {
-    case cTowerInfo::ID_UPGRADE_LEFT:
-    case cTowerInfo::ID_UPGRADE_FIRST_ONLY:
-    case cTowerInfo::ID_UPGRADE:
+    case iTowerPanel::ID_UPGRADE_LEFT:
+    case iTowerPanel::ID_UPGRADE_FIRST_ONLY:
+    case iTowerPanel::ID_UPGRADE:
         upgrade(tower, true);
         break;
-    case cTowerInfo::ID_UPGRADE_SECOND_ONLY:
-    case cTowerInfo::ID_UPGRADE_RIGHT:
+    case iTowerPanel::ID_UPGRADE_SECOND_ONLY:
+    case iTowerPanel::ID_UPGRADE_RIGHT:
         upgrade(tower, false);
         break;
-    case cTowerInfo::ID_REPAIR:
+    case iTowerPanel::ID_REPAIR:
         repair(tower);
         break;
-    case cTowerInfo::ID_SELL:
+    case iTowerPanel::ID_SELL:
         if (m_host)
             m_host->askSellConfirmation();
         break;
-    case cTowerInfo::ID_RESURRECT:
+    case iTowerPanel::ID_RESURRECT:
         m_resurrectionCandidate = tower;
         resurrectSelected();
         break;

@@ -20,6 +20,7 @@ class cNode;
 class cPanZoom;
 class cTowerBase;
 class cTowerInfo;
+class iTowerPanel;
 class cWorld;
 class gfxSprite;
 class iTowersManagerHost;
@@ -84,7 +85,7 @@ public:
     // The panel's tower.
     void sell();
     void resurrectSelected();
-    // What a click of the panel's button `id` does (the ids of cTowerInfo);
+    // What a click of the panel's button `id` does (the ids of iTowerPanel);
     // update calls it with the panel's clicks.
     void panelAction(int id);
 
@@ -127,7 +128,7 @@ public:
     const std::vector<std::unique_ptr<cTowerBase>>& getBuiltTowers() const { return m_built; }
     const std::vector<std::unique_ptr<cTowerBase>>& getDeadTowers() const { return m_dead; }
     void getBuiltTowers(std::vector<cTowerBase*>& out) const;
-    cTowerInfo* getPanel() const { return m_panel.get(); }
+    cTowerInfo* getPanel() const;
     cHealthBar* getHealthBar() const { return m_healthBar.get(); }
     cFloatedTower* getDragged() const { return m_dragged.get(); }
     bool isDragging() const;
@@ -179,7 +180,7 @@ private:
     std::vector<std::unique_ptr<cTowerBase>> m_built;
     std::vector<std::unique_ptr<cTowerBase>> m_dead;
     cTowerBase* m_resurrectionCandidate = nullptr;
-    std::unique_ptr<cTowerInfo> m_panel;
+    std::unique_ptr<iTowerPanel> m_panel;
     std::unique_ptr<cHealthBar> m_healthBar;
     std::unique_ptr<cFloatedTower> m_dragged;
     std::unique_ptr<gfxSprite> m_deadSprite;

@@ -1,6 +1,5 @@
-# Towers: guns, projectiles, the upgrade tree, the towers manager with its
-# tower panel, upgrade and price buttons, the bars over units and the dragged
-# tower.
+# Towers: guns, projectiles, the upgrade tree, the towers manager, the bars
+# over units and towers, and the dragged tower.
 list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cBulletBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cBulletFireball.cpp
@@ -9,12 +8,9 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cGun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGunAnimated.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cHealthBar.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cPriceButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerHost.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cTowerInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowersHierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowersManager.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cUpgradeButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sDampedOscillator.cpp
 )

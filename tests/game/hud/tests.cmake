@@ -10,3 +10,11 @@ qm_test(test_game_towers_bar
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/towersBarTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
+
+# Price buttons, tower slots and the mouse on the tower panel, on the
+# recording device.
+qm_test(test_game_tower_widgets
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/priceButtonTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/towerPanelPointerTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)

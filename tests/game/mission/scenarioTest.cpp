@@ -40,7 +40,7 @@
 #include "game/towers/cTowersHierarchy.h"
 #include "game/world/cWave.h"
 #include "game/world/cWorld.h"
-#include "game/towers/cTowerInfo.h"
+#include "game/hud/cTowerInfo.h"
 #include "game/towers/cTowersManager.h"
 
 #include "cXML.h"

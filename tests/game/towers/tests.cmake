@@ -16,11 +16,8 @@ qm_test(test_game_towers
     ${CMAKE_CURRENT_LIST_DIR}/towersManagerTest.cpp
   LIBS game)
 
-# Price buttons, tower slots, the bars over towers and the mouse on the tower
-# panel, on the recording device.
-qm_test(test_game_tower_widgets
+# The bars over units and towers on the recording device.
+qm_test(test_game_health_bars
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/healthBarTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/priceButtonTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/towerPanelPointerTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)

@@ -1,11 +1,11 @@
 #include "cTowerInfo.h"
 #include "system/render/layoutNodes.h"
 
-#include "cTowerBase.h"
-#include "cTowersManager.h"
 #include "cUpgradeButton.h"
 #include "game/state/cGameState.h"
 #include "game/state/cPerks.h"
+#include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersManager.h"
 #include "game/world/cNode.h"
 #include "game/world/cPanZoom.h"
 #include "game/world/cWorld.h"
@@ -53,6 +53,12 @@ void show(guiObject* widget, bool visible)
 }
 
 } // namespace
+
+std::unique_ptr<iTowerPanel> makeTowerPanel(const cWorld* world, const cPanZoom* camera,
+                                            const cTowersManager* manager)
+{
+    return std::make_unique<cTowerInfo>(world, camera, manager);
+}
 
 cTowerInfo::cTowerInfo(const cWorld* world, const cPanZoom* camera, const cTowersManager* manager)
     : m_world(world), m_camera(camera), m_manager(manager), m_gui(std::make_unique<guiManager>())

@@ -7,7 +7,7 @@
 #include "game/state/cGameState.h"
 #include "game/state/cHeroTowerProperties.h"
 #include "game/towers/cTowerBase.h"
-#include "game/towers/cTowerInfo.h"
+#include "game/hud/cTowerInfo.h"
 #include "game/towers/cTowersHierarchy.h"
 #include "game/towers/cTowersManager.h"
 #include "game/towers/iTowersManagerHost.h"

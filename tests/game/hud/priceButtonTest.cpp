@@ -5,7 +5,7 @@
 
 #include "game/hud/cTowerSlot.h"
 #include "game/state/cGameState.h"
-#include "game/towers/cPriceButton.h"
+#include "game/hud/cPriceButton.h"
 #include "system/app/cApp.h"
 #include "system/render/gfxRenderer.h"
 #include "system/widgets/guiManager.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/state/cArray.h"
+#include "game/towers/iTowerPanel.h"
 
 #include "Vector2.h"
 
@@ -21,18 +22,8 @@ class guiManager;
 // repair and a sell button, or for a destroyed tower the resurrect button.
 // The towers manager owns it, selects towers into it and turns the ids it
 // reports into actions. Layout: "game/towerinfo.xml".
-class cTowerInfo {
+class cTowerInfo : public iTowerPanel {
 public:
-    enum eButton {
-        ID_UPGRADE_LEFT = 1,        // child 0 of two branches
-        ID_UPGRADE_FIRST_ONLY = 2,  // only child 0 bought
-        ID_UPGRADE = 3,             // next level, or the branch the hero path fixes
-        ID_UPGRADE_SECOND_ONLY = 4, // only child 1 bought
-        ID_UPGRADE_RIGHT = 5,       // child 1 of two branches
-        ID_REPAIR = 7,
-        ID_SELL = 8,
-        ID_RESURRECT = 9,
-    };
     // Layout mask bits.
     enum eMask { MASK_SINGLE = 1, MASK_FIRST = 2, MASK_FIRST_ONLY = 4, MASK_BOTH = 8, MASK_SECOND_ONLY = 16 };
     static constexpr float kClickDelay = 0.3f;
@@ -40,24 +31,25 @@ public:
     // `manager` answers whether a place is free for the range colour; may be
     // null (every place then counts as free).
     cTowerInfo(const cWorld* world, const cPanZoom* camera, const cTowersManager* manager);
-    virtual ~cTowerInfo();
+    ~cTowerInfo() override;
     cTowerInfo(const cTowerInfo&) = delete;
     cTowerInfo& operator=(const cTowerInfo&) = delete;
 
     // Null deselects. Selecting eats this frame's pointer and ignores clicks
     // for a moment, so that the tap that chose the tower presses nothing.
-    void select(cTowerBase* tower);
+    void select(cTowerBase* tower) override;
     // The id of the button clicked in this frame, or 0.
-    int update(float dt, bool* handled);
+    int update(float dt, bool* handled) override;
     // Shows, prices and places the buttons for the tower (the first part of
     // draw, without drawing).
     void arrange();
-    void draw();
-    void drawRange();
+    void draw() override;
+    void drawRange() override;
     void setUpgradeGlow(bool on);
     void setRepairGlow(bool on);
 
-    cTowerBase* getTower() const { return m_tower; }
+    cTowerInfo* getInfo() override { return this; }
+    cTowerBase* getTower() const override { return m_tower; }
     int getMask() const { return m_mask; }
     float getClickDelay() const { return m_clickDelay; }
     // The money variant of an id (ids 1 to 5, 7, 8, 9); null otherwise.
