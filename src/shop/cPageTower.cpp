@@ -4,8 +4,8 @@
 #include "cTowerLevelButton.h"
 #include "cTowerStars.h"
 
-#include "game/state/cGameState.h"
 #include "game/hud/cPriceButton.h"
+#include "game/state/cGameState.h"
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"
 #include "game/world/cNode.h"

@@ -1,7 +1,7 @@
 // The tower upgrade tree read from arbitrary XML text, then every value of
 // every node and level read back, the way towers and the shop read them.
-#include "game/towers/cTowersHierarchy.h"
 #include "cXML.h"
+#include "game/towers/cTowersHierarchy.h"
 #include "log.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // can build afterwards.
 #include "map/mapFixture.h"
 
+#include "game/hud/cPriceButton.h"
 #include "game/state/cGameState.h"
 #include "game/state/cPerks.h"
-#include "game/hud/cPriceButton.h"
 #include "game/towers/cTowersHierarchy.h"
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"

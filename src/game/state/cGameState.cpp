@@ -14,14 +14,14 @@
 #include "cGameConfig.h"
 #include "cProfile.h"
 #include "cSoundManager.h"
-#include "system/documents/gameDocument.h"
+#include "converters.h"
 #include "iPlayerTutorials.h"
 #include "iProfileUser.h"
 #include "iSettings.h"
 #include "iXML.h"
 #include "log.h"
 #include "profileKeys.h"
-#include "converters.h"
+#include "system/documents/gameDocument.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 #include "cBulletFireball.h"
 
+#include "sBulletPrototype.h"
 #include "system/particles/cEmitter.h"
 #include "system/particles/cExplodingManager.h"
-#include "sBulletPrototype.h"
 
 #include <cmath>
 

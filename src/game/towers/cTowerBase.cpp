@@ -2,15 +2,15 @@
 
 #include "game/state/iPlayerTutorials.h"
 
-#include "system/particles/cExplodingManager.h"
-#include "game/state/cGameState.h"
-#include "game/world/cNode.h"
-#include "system/effects/cBurn.h"
-#include "system/render/cGlow.h"
 #include "cTowersHierarchy.h"
-#include "system/render/gfxSprite.h"
-#include "iTowerHost.h"
+#include "game/state/cGameState.h"
 #include "game/state/moneyPerStarRate.h"
+#include "game/world/cNode.h"
+#include "iTowerHost.h"
+#include "system/effects/cBurn.h"
+#include "system/particles/cExplodingManager.h"
+#include "system/render/cGlow.h"
+#include "system/render/gfxSprite.h"
 
 #include "converters.h"
 #include "iFile.h"

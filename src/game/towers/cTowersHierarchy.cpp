@@ -2,10 +2,10 @@
 
 #include "converters.h"
 #include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
 #include "iResourceManager.h"
 #include "iXML.h"
 #include "log.h"
-#include "game/state/profileKeys.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "cTutorialHandDemo.h"
 
-#include "game/world/cPanZoom.h"
 #include "cTutorial.h"
 #include "game/towers/cTowerBase.h"
+#include "game/world/cPanZoom.h"
 
 #include "system/render/gfxAnimation.h"
 #include "system/render/gfxRenderer.h"

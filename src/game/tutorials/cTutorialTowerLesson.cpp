@@ -1,7 +1,7 @@
 #include "cTutorialTowerLesson.h"
 
-#include "game/towers/cTowerBase.h"
 #include "game/hud/cTowerInfo.h"
+#include "game/towers/cTowerBase.h"
 
 cTutorialTowerLesson::cTutorialTowerLesson(int type, Engine::iXML* document, int hint, tGlow glow)
     : cTutorial(type, document), m_hint(hint), m_glow(glow)

@@ -1,7 +1,7 @@
 #include "cTutorialTowerRepair.h"
 
-#include "game/towers/cTowerBase.h"
 #include "game/hud/cTowerInfo.h"
+#include "game/towers/cTowerBase.h"
 
 cTutorialTowerRepair::cTutorialTowerRepair(Engine::iXML* document)
     : cTutorialTowerLesson(TOWER_REPAIR, document, kRepairHint, &cTowerInfo::setRepairGlow)

@@ -1,7 +1,7 @@
 #include "cTutorialTowerUpgrade.h"
 
-#include "game/towers/cTowerBase.h"
 #include "game/hud/cTowerInfo.h"
+#include "game/towers/cTowerBase.h"
 
 cTutorialTowerUpgrade::cTutorialTowerUpgrade(Engine::iXML* document)
     : cTutorialTowerLesson(TOWER_UPGRADE, document, kUpgradeHint, &cTowerInfo::setUpgradeGlow)

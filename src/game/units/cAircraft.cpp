@@ -2,8 +2,8 @@
 
 #include "DXColor.h"
 #include "converters.h"
-#include "system/render/gfxAnimation.h"
 #include "iXML.h"
+#include "system/render/gfxAnimation.h"
 
 cAircraft::cAircraft() = default;
 cAircraft::~cAircraft() = default;

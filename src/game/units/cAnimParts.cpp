@@ -1,9 +1,9 @@
 #include "cAnimParts.h"
 
 #include "converters.h"
-#include "system/render/gfxAnimation.h"
 #include "iXML.h"
 #include "partTransform.h"
+#include "system/render/gfxAnimation.h"
 
 cAnimParts::cAnimParts(Engine::iXML* node) : m_animation(std::make_unique<gfxAnimation2>(node))
 {

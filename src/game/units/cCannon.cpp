@@ -1,13 +1,13 @@
 #include "cCannon.h"
 
-#include "system/particles/cMatrix.h"
 #include "converters.h"
 #include "game/world/geometry.h"
-#include "system/render/gfxSprite.h"
 #include "iEnemyHost.h"
 #include "iXML.h"
 #include "mathUtils.h"
 #include "partTransform.h"
+#include "system/particles/cMatrix.h"
+#include "system/render/gfxSprite.h"
 
 #include <algorithm>
 #include <cmath>

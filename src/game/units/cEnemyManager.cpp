@@ -1,15 +1,15 @@
 #include "cEnemyManager.h"
 
 #include "cEnemyBase.h"
-#include "system/particles/cExplodingManager.h"
-#include "game/state/cGameState.h"
-#include "game/world/cNode.h"
 #include "converters.h"
+#include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
+#include "game/world/cNode.h"
 #include "iEnemyHost.h"
 #include "iResourceManager.h"
 #include "iXML.h"
 #include "log.h"
-#include "game/state/profileKeys.h"
+#include "system/particles/cExplodingManager.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,10 +1,10 @@
 #include "cSmoke.h"
 
-#include "system/particles/cEmitter.h"
-#include "system/particles/cExplodingManager.h"
 #include "converters.h"
 #include "iXML.h"
 #include "partTransform.h"
+#include "system/particles/cEmitter.h"
+#include "system/particles/cExplodingManager.h"
 
 #include <string>
 

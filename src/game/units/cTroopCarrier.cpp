@@ -3,9 +3,9 @@
 #include "cEnemyBase.h"
 #include "cEnemyManager.h"
 #include "converters.h"
-#include "system/render/gfxAnimation.h"
 #include "iXML.h"
 #include "log.h"
+#include "system/render/gfxAnimation.h"
 
 #include <string>
 

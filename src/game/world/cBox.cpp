@@ -4,9 +4,9 @@
 #include "levelFile.h"
 #include "system/documents/gameDocument.h"
 
+#include "iXML.h"
 #include "system/effects/cBurn.h"
 #include "system/render/gfxAnimation.h"
-#include "iXML.h"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 #include "iWaveHost.h"
 #include "levelFile.h"
 
-#include "system/effects/cBackground.h"
-#include "system/render/gfxAnimation.h"
 #include "iFile.h"
 #include "iXML.h"
+#include "system/effects/cBackground.h"
+#include "system/render/gfxAnimation.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,13 +4,13 @@
 // operations differ); until then the mode shows a placeholder.
 #include "appScreens.h"
 
+#include "game/mission/cGame.h"
 #include "system/screens/cComics.h"
+#include "system/screens/cOptionsScreen.h"
+#include "system/screens/cSplash.h"
 #include "system/widgets/cAppDialog.h"
 #include "system/widgets/cDialog.h"
 #include "system/widgets/cExitQuestion.h"
-#include "system/screens/cOptionsScreen.h"
-#include "system/screens/cSplash.h"
-#include "game/mission/cGame.h"
 
 #include "map/cSelectionManager.h"
 #include "menu/cMainMenu.h"

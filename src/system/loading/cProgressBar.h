@@ -1,7 +1,7 @@
 #pragma once
 
-#include "system/render/sGfxQuad.h"
 #include "system/render/gfxSprite.h"
+#include "system/render/sGfxQuad.h"
 
 #include <memory>
 #include <string>

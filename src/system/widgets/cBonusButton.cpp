@@ -1,9 +1,9 @@
 #include "cBonusButton.h"
 #include "system/render/layoutNodes.h"
 
+#include "guiText.h"
 #include "system/particles/cEmitter.h"
 #include "system/render/gfxSprite.h"
-#include "guiText.h"
 #include "system/sound/cGameSoundManager.h"
 
 #include "converters.h"

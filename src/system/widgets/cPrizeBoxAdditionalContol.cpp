@@ -1,10 +1,10 @@
 #include "cPrizeBoxAdditionalContol.h"
 
+#include "game/state/cGameState.h"
+#include "system/documents/layoutDocuments.h"
 #include "system/particles/cEmitter.h"
 #include "system/particles/cExplodingManager.h"
 #include "system/render/gfxSprite.h"
-#include "system/documents/layoutDocuments.h"
-#include "game/state/cGameState.h"
 
 #include "converters.h"
 #include "iXML.h"

@@ -1,12 +1,12 @@
 #include "cToolTip.h"
 
-#include "system/app/cApp.h"
 #include "cCountDown.h"
 #include "cToolTipBack.h"
-#include "system/render/gfxRenderer.h"
-#include "guiManager.h"
-#include "system/documents/layoutDocuments.h"
 #include "game/state/cGameState.h"
+#include "guiManager.h"
+#include "system/app/cApp.h"
+#include "system/documents/layoutDocuments.h"
+#include "system/render/gfxRenderer.h"
 
 #include "converters.h"
 #include "iInput.h"

@@ -3,9 +3,9 @@
 // kind of button reports its click.
 #include "system/fontFixture.h"
 
+#include "game/hud/cPriceButton.h"
 #include "game/hud/cTowerSlot.h"
 #include "game/state/cGameState.h"
-#include "game/hud/cPriceButton.h"
 #include "system/app/cApp.h"
 #include "system/render/gfxRenderer.h"
 #include "system/widgets/guiManager.h"

@@ -4,10 +4,10 @@
 #include "game/towerTestHost.h"
 #include "system/fontFixture.h"
 
+#include "game/hud/cTowerInfo.h"
 #include "game/state/cGameState.h"
 #include "game/state/cHeroTowerProperties.h"
 #include "game/towers/cTowerBase.h"
-#include "game/hud/cTowerInfo.h"
 #include "game/towers/cTowersHierarchy.h"
 #include "game/towers/cTowersManager.h"
 #include "game/towers/iTowersManagerHost.h"

@@ -3,9 +3,9 @@
 // out of view and back, unaffordable slots, and the collection mode.
 #include "system/fontFixture.h"
 
-#include "game/state/cGameState.h"
 #include "game/hud/cTowerSlot.h"
 #include "game/hud/cTowersBar.h"
+#include "game/state/cGameState.h"
 #include "game/towers/cTowersHierarchy.h"
 #include "system/app/cApp.h"
 #include "system/render/gfxRenderer.h"

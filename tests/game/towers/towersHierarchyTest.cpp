@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "game/state/cArray.h"
 #include "cProfile.h"
+#include "cResourceManager.h"
+#include "cXML.h"
+#include "game/state/cArray.h"
 #include "game/state/cGameState.h"
 #include "game/state/profileKeys.h"
-#include "cResourceManager.h"
 #include "game/towers/cTowersHierarchy.h"
-#include "cXML.h"
 #include "log.h"
 #include "support/memoryFileManager.h"
 

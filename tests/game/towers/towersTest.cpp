@@ -3,14 +3,14 @@
 // barrels, shake, and a tower's share of the saved mission.
 #include "game/towerTestHost.h"
 
-#include "game/towers/cBulletBase.h"
 #include "game/state/cGameState.h"
+#include "game/state/moneyPerStarRate.h"
+#include "game/towers/cBulletBase.h"
 #include "game/towers/cGun.h"
 #include "game/towers/cGunAnimated.h"
-#include "system/effects/cBurn.h"
 #include "game/towers/cTowersHierarchy.h"
-#include "game/state/moneyPerStarRate.h"
 #include "game/towers/sDampedOscillator.h"
+#include "system/effects/cBurn.h"
 
 #include "log.h"
 #include "mathUtils.h"

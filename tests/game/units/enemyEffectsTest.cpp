@@ -2,11 +2,11 @@
 // hold a destroyed unit, smokes that follow a unit, holiday variants.
 #include "game/enemyFixture.h"
 
+#include "game/units/cSmoke.h"
 #include "platform/recordingDevice.h"
 #include "system/particles/cDirectRenderHost.h"
 #include "system/particles/cEmitter.h"
 #include "system/particles/cExplodingManager.h"
-#include "game/units/cSmoke.h"
 
 namespace enemytest {
 namespace {

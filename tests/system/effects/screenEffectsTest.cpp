@@ -10,9 +10,9 @@
 #include "system/particles/cDirectRenderHost.h"
 #include "system/particles/cEmitter.h"
 #include "system/particles/cExplodingManager.h"
-#include "system/widgets/cParticleEffect.h"
-#include "system/render/gfxSprite.h"
 #include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
+#include "system/widgets/cParticleEffect.h"
 
 #include "cXML.h"
 

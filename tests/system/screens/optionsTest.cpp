@@ -4,18 +4,18 @@
 // menu and from a mission.
 #include "system/shellFixture.h"
 
+#include "game/mission/savedGame.h"
+#include "game/state/cGameState.h"
 #include "system/app/appScreens.h"
 #include "system/app/cApp.h"
+#include "system/render/gfxRenderer.h"
+#include "system/render/screenFade.h"
 #include "system/screens/cOptions.h"
 #include "system/screens/cOptionsScreen.h"
-#include "system/render/gfxRenderer.h"
 #include "system/widgets/guiButton.h"
 #include "system/widgets/guiCheckBox.h"
 #include "system/widgets/guiManager.h"
 #include "system/widgets/guiSlider.h"
-#include "system/render/screenFade.h"
-#include "game/state/cGameState.h"
-#include "game/mission/savedGame.h"
 
 #include "cProfile.h"
 #include "cSoundManager.h"

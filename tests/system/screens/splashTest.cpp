@@ -4,11 +4,11 @@
 
 #include "system/app/appScreens.h"
 #include "system/app/cApp.h"
-#include "system/screens/cSplash.h"
+#include "system/particles/cExplodingManager.h"
 #include "system/render/gfxRenderer.h"
 #include "system/render/gfxSprite.h"
+#include "system/screens/cSplash.h"
 #include "system/sound/cGameSoundManager.h"
-#include "system/particles/cExplodingManager.h"
 
 #include "cProfile.h"
 

@@ -4,7 +4,9 @@
 // would never arrive; through the shell on the recording device.
 #include "system/shellFixture.h"
 
+#include "game/state/cGameState.h"
 #include "system/app/cApp.h"
+#include "system/render/screenFade.h"
 #include "system/widgets/cNotification.h"
 #include "system/widgets/cNotificationBack.h"
 #include "system/widgets/cNotificationControl.h"
@@ -12,8 +14,6 @@
 #include "system/widgets/cTextNotificationControl.h"
 #include "system/widgets/guiManager.h"
 #include "system/widgets/guiText.h"
-#include "system/render/screenFade.h"
-#include "game/state/cGameState.h"
 
 #include "cAchievementsSystem.h"
 #include "cProfile.h"

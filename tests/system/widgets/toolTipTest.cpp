@@ -3,12 +3,12 @@
 // through the shell on the recording device.
 #include "system/shellFixture.h"
 
+#include "game/state/cGameState.h"
 #include "system/app/cApp.h"
-#include "system/widgets/cToolTip.h"
-#include "system/widgets/cToolTipBack.h"
 #include "system/render/gfxRenderer.h"
 #include "system/render/screenFade.h"
-#include "game/state/cGameState.h"
+#include "system/widgets/cToolTip.h"
+#include "system/widgets/cToolTipBack.h"
 
 #include "cProfile.h"
 
