@@ -14,6 +14,7 @@
 #include "system/widgets/guiCheckBox.h"
 #include "system/widgets/guiEditBox.h"
 #include "system/widgets/guiList.h"
+#include "system/widgets/guiSlider.h"
 
 #include "iSettings.h"
 
@@ -283,6 +284,52 @@ TEST_F(MenuScreen, ProfilesListRulesWithoutTheMenu)
     ASSERT_NE(m->getProfiles(), nullptr);
     EXPECT_NE(m->getProfiles()->getCreateDialog(), nullptr);
 }
+
+// Every player can be reached: the list scrolls only when its rows do not
+// fit (seven rows fit the shipped dialog) and opens with the current player
+// wholly in view, whatever row they stand on.
+class PlayersList : public MenuScreen, public testing::WithParamInterface<int> {};
+
+TEST_P(PlayersList, ShowsEveryPlayer)
+{
+    const int players = GetParam();
+    startMenu();
+    for (int i = 1; i < players; ++i) {
+        cGameState::getInstance()->save();
+        delete Engine::cProfile::getInstance();
+        new Engine::cProfile(("P" + std::to_string(i)).c_str());
+        cGameState::getInstance()->save();
+    }
+    cProfiles profiles;
+    profiles.show(true);
+    profiles.update(0.1f);
+    guiList* list = profiles.getList();
+    ASSERT_EQ(int(list->getItemCount()), players);
+    const int selected = list->getSelected();
+    ASSERT_GE(selected, 0);
+    const bool scrolls = players > 7;
+    EXPECT_EQ(list->getSlider()->isVisible(), scrolls);
+    const float height = list->getClipRect().getHeight();
+    const auto inView = [&](int row) {
+        const float top = list->getItemOffset(row).y + 1.0f;
+        return top >= 0.0f && top + 48.0f <= height;
+    };
+    EXPECT_TRUE(inView(selected)) << selected;
+    if (!scrolls) {
+        for (int row = 0; row < players; ++row)
+            EXPECT_TRUE(inView(row)) << row;
+        return;
+    }
+    // The slider reaches both ends of the list.
+    list->getSlider()->setValue(list->getSlider()->getMin());
+    list->update(0);
+    EXPECT_TRUE(inView(0));
+    list->getSlider()->setValue(list->getSlider()->getMax());
+    list->update(0);
+    EXPECT_TRUE(inView(players - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PlayersList, testing::Values(1, 4, 7, 8, 11));
 
 TEST_F(MenuScreen, FrameRateProbeStoresItsLevelOnce)
 {

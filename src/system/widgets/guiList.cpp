@@ -80,8 +80,12 @@ void guiList::updateScrollRange()
         return;
     const float overflow = m_extents.y - float(m_items.size()) * float(m_rowHeight);
     if (overflow >= 0.0f || m_rowHeight == 0) {
+        // The layout's own range would otherwise stay in force and let a
+        // selection scroll rows that all fit out of sight.
         m_slider->setVisible(false);
+        m_slider->setRange(0.0f, 0.0f);
         m_slider->setValue(0);
+        m_scroll = 0;
         return;
     }
     m_slider->setVisible(true);
@@ -141,10 +145,22 @@ void guiList::clear()
     layoutItems();
 }
 
+// Scrolls no further than needed to bring the selected row wholly into
+// view, so a list opened on its selection still shows the rows before it
+// where they fit.
 void guiList::scrollToSelected()
 {
-    if (m_selected >= 0 && m_slider)
-        m_slider->setValue(float(m_selected));
+    if (m_selected < 0 || !m_slider || !m_slider->isVisible() || m_rowHeight == 0)
+        return;
+    const float visibleRows = std::floor(m_extents.y / float(m_rowHeight));
+    float scroll = m_scroll;
+    if (float(m_selected) < scroll)
+        scroll = float(m_selected);
+    else if (float(m_selected) + 1.0f > scroll + visibleRows)
+        scroll = float(m_selected) + 1.0f - visibleRows;
+    m_slider->setValue(scroll);
+    m_scroll = m_slider->getValue();
+    layoutItems();
 }
 
 void guiList::setPosition(const Vector2* position)
