@@ -1280,6 +1280,7 @@ void cGame::saveMission()
     save.godHandLeft = m_godHandLeft;
     save.godHandTime = m_godHandTime;
     cStatistic::fillSave(save);
+    save.towersBuilt = m_towers->getTowersBuilt();
     fillSavedHeroSlots(save, 0);
     if (writeSavedGame(save))
         Engine::log("(II) Mission saved at wave %d: money %d, lives %d, towers %d.", save.wave + 1, s->getMoney(),
@@ -1300,6 +1301,7 @@ bool cGame::resumeSavedMission()
     }
     restoreBaseLevel(save, *m_world);
     restoreSavedTowers(save, *m_towers);
+    m_towers->setTowersBuilt(save.towersBuilt);
     m_autorepairLeft = save.autorepairLeft;
     m_autorepairTime = save.autorepairTime;
     m_godHandLeft = save.godHandLeft;

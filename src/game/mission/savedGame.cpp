@@ -1,9 +1,14 @@
-// The saved mission's file, in order: [version 10700], world number, mission;
+// The saved mission's file, in order: [version 10701], world number, mission;
 // mission state, wave; base box level; built towers (count, records);
 // destroyed towers (count, records); autorepair left and duration, god hand
 // left and duration; [evil-view byte]; money, money spent, lives, units
-// destroyed; hero slots (count, hero records). Ints and floats are 4 bytes,
-// flags 1 byte, little-endian, no padding.
+// destroyed; hero slots (count, hero records); {towers built}. Ints and
+// floats are 4 bytes, flags 1 byte, little-endian, no padding.
+//
+// Version 10700 is the same without the braced field: the victory statistics
+// then count the towers the save holds, built and destroyed, since the
+// number built before the quit was not kept. Both versions are read; the
+// current one is written.
 //
 // Tower record: kind, hero record, [node depth], level, ready byte,
 // autorepair byte, x, y, health, experience, radius, radius squared.
@@ -37,6 +42,8 @@ namespace {
 
 constexpr const char* kDefaultProfilesFolder = "profiles";
 constexpr int kOldestVersionedValue = 10000;
+// The first versioned layout: node depths and the evil-view flag.
+constexpr int kFirstVersion = 10700;
 // Kind, hero length, level, two flags, six floats: the least a tower record
 // of the older layout takes; the current one adds the depth.
 constexpr size_t kMinTowerRecord = 4 + 4 + 4 + 1 + 1 + 6 * 4;
@@ -231,7 +238,7 @@ bool parse(cReader& in, const sSavedMissionLimits& limits, sSavedMission& out)
     if (!in.get(first, "version"))
         return false;
     if (first >= kOldestVersionedValue) {
-        if (first != kSavedGameVersion)
+        if (first != kSavedGameVersion && first != kFirstVersion)
             return in.fail("unknown version " + std::to_string(first));
         save.version = first;
         if (!in.get(save.worldNumber, "world number"))
@@ -258,7 +265,7 @@ bool parse(cReader& in, const sSavedMissionLimits& limits, sSavedMission& out)
     if (!in.getFinite(save.autorepairLeft, "supply time") || !in.getFinite(save.autorepairTime, "supply time") ||
         !in.getFinite(save.godHandLeft, "supply time") || !in.getFinite(save.godHandTime, "supply time"))
         return false;
-    if (save.version >= kSavedGameVersion && !in.getFlag(save.evilFlag, "evil-view flag"))
+    if (save.version >= kFirstVersion && !in.getFlag(save.evilFlag, "evil-view flag"))
         return false;
     if (!in.get(save.money, "money") || !in.get(save.moneySpent, "money spent") || !in.get(save.lives, "lives") ||
         !in.get(save.unitsDestroyed, "units destroyed"))
@@ -273,6 +280,14 @@ bool parse(cReader& in, const sSavedMissionLimits& limits, sSavedMission& out)
     for (cHeroTowerProperties& hero : save.heroSlots)
         if (!in.getHero(hero))
             return false;
+    if (save.version >= kSavedGameVersion) {
+        if (!in.get(save.towersBuilt, "towers built"))
+            return false;
+        if (save.towersBuilt < 0)
+            return in.fail("negative towers built");
+    } else {
+        save.towersBuilt = int(save.towers.size() + save.destroyedTowers.size());
+    }
     if (in.left() != 0)
         return in.fail(std::to_string(in.left()) + " bytes follow the end");
     out = std::move(save);
@@ -367,6 +382,7 @@ std::string serializeSavedGame(const sSavedMission& save)
     out.put(int32_t(save.heroSlots.size()));
     for (const cHeroTowerProperties& hero : save.heroSlots)
         out.putHero(hero);
+    out.put(int32_t(save.towersBuilt));
     return std::move(out.bytes());
 }
 

@@ -29,7 +29,7 @@ enum class eSavedGameRead {
     damaged,      // refused and deleted
 };
 
-static constexpr int kSavedGameVersion = 10700;
+static constexpr int kSavedGameVersion = 10701;
 
 // The limits of the mission the world has loaded: its world number, its
 // waves (none in survival), its tower places (grid cells and extra places).

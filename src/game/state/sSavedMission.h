@@ -51,6 +51,9 @@ struct sSavedMission {
     int unitsDestroyed = 0;
     // Slots 1..n in order.
     std::vector<cHeroTowerProperties> heroSlots;
+    // For the victory statistics: every tower built in the mission so far,
+    // sold ones included.
+    int towersBuilt = 0;
 };
 
 // What the mission allows a save to hold; a save beyond it is refused.

@@ -136,6 +136,8 @@ public:
     bool hasHeroChange() const { return m_heroChange; }
     bool isResurrectionArmed() const { return m_resurrectionArmed; }
     int getTowersBuilt() const { return m_towersBuilt; }
+    // A resumed battle goes on counting from what its save counted.
+    void setTowersBuilt(int built) { m_towersBuilt = built; }
     int getFinalTowers() const { return m_finalTowers; }
     int getFrostTowersBuilt() const { return m_frostTowersBuilt; }
     const Engine::iXML* getTowersDocument() const { return m_document; }

@@ -11,13 +11,21 @@
 #include "game/state/profileKeys.h"
 #include "game/towers/cFloatedTower.h"
 #include "game/towers/cTowerBase.h"
+#include "game/towers/cTowersHierarchy.h"
 #include "game/towers/cTowersManager.h"
+#include "game/hud/cTowerInfo.h"
+#include "game/towers/iTowerPanel.h"
+#include "game/tutorials/cTutorial.h"
+#include "game/tutorials/cTutorialManager.h"
+#include "game/tutorials/cTutorialTowerLesson.h"
 #include "game/units/cEnemyBase.h"
 #include "game/units/cEnemyManager.h"
 #include "game/world/cMissionManager.h"
+#include "game/world/cNode.h"
 #include "game/world/cPath.h"
 #include "game/world/cWave.h"
 #include "game/world/cWorld.h"
+#include "system/app/cApp.h"
 #include "system/effects/cAnimatedText.h"
 #include "system/widgets/guiShared.h"
 
@@ -417,6 +425,73 @@ TEST_F(Mission, QuitAfterALaterWaveStartedResumesThatWaveWithItsMoneyAndTowers)
     frame();
     EXPECT_EQ(again.getState(), cGame::STATE_DEFEAT);
     EXPECT_TRUE(again.getDefeatDialog()->isVisible());
+}
+
+// What the battle counted and the lessons the player finished before a
+// quit are still there when the saved battle is resumed: the victory
+// statistics count the towers built before the quit, and a finished lesson
+// does not come again.
+TEST_F(Mission, ResumedBattleKeepsItsStatisticsAndTheLessonsDone)
+{
+    cTutorialManager* lessons = m_state->getTutorialManager();
+    const int upgradeBit = 1 << cTutorial::TOWER_UPGRADE;
+    m_state->setInt(getProfileKey(KEY_TUTORIAL_SHOWN), ((1 << cTutorial::kTypeCount) - 1) & ~upgradeBit);
+    lessons->load();
+    cApp::s_mode = APP_MODE_MISSION; // the lessons watch only a mission on screen
+    startUnpaused(0, 0);
+    for (int kind = 0; kind < 2; ++kind) // ranks bought in the shop
+        g_towersHierarchy->getRoot(kind)->setPurchasedSublevels(3);
+    cTowersManager* towers = m_game->getTowersManager();
+    m_state->setMoney(5000);
+    const auto places = missiontest::placesBesideTheRoad(*m_game);
+    ASSERT_GE(places.size(), 2u);
+    ASSERT_TRUE(missiontest::buildTowerAt(*m_game, 0, places[0]));
+    ASSERT_TRUE(missiontest::buildTowerAt(*m_game, 1, places[1]));
+
+    // The upgrade lesson points at a tower once it has the experience for
+    // an upgrade; the player upgrades it.
+    for (int i = 0; i < 20000 && !lessons->find(cTutorial::TOWER_UPGRADE); ++i)
+        frame(0.1f);
+    auto* lesson = dynamic_cast<cTutorialTowerLesson*>(lessons->find(cTutorial::TOWER_UPGRADE));
+    ASSERT_NE(lesson, nullptr);
+    ASSERT_NE(lesson->getTarget(), nullptr);
+    // The shell updates the lessons after the screen.
+    towers->getPanel()->select(lesson->getTarget());
+    frame();
+    lessons->update(0.1f);
+    towers->panelAction(iTowerPanel::ID_UPGRADE);
+    frame();
+    lessons->update(0.1f);
+    ASSERT_TRUE(lessons->isDone(cTutorial::TOWER_UPGRADE));
+    m_game->setPaused(false);
+
+    for (int i = 0; i < 40000 && m_state->m_wave < 2 && m_game->getState() <= cGame::STATE_NEXT_WAVE; ++i) {
+        for (cEnemyBase* unit : m_game->getEnemyManager()->getEnemies())
+            unit->hit(1.0e7f, HIT_FIRE);
+        frame(0.25f);
+    }
+    ASSERT_EQ(m_state->m_wave, 2);
+    ASSERT_TRUE(hasSavedGame());
+    const int built = towers->getTowersBuilt(), spent = m_state->m_moneySpent;
+    ASSERT_EQ(built, 2);
+
+    // The program ends; the next start reads the player's files again.
+    m_game.reset();
+    m_state->load();
+    build(0, 0);
+    ASSERT_EQ(m_state->m_wave, 2);
+    EXPECT_TRUE(lessons->isDone(cTutorial::TOWER_UPGRADE));
+    m_game->setPaused(false);
+    frame();
+    EXPECT_EQ(lessons->find(cTutorial::TOWER_UPGRADE), nullptr);
+    EXPECT_EQ(m_game->getTowersManager()->getTowersBuilt(), built);
+    playDefended();
+    frame();
+    ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
+    const sMissionResult& result = m_game->getVictoryDialog()->getResult();
+    EXPECT_EQ(result.towersBuilt, built);
+    EXPECT_GE(result.moneySpent, spent);
+    cApp::s_mode = APP_MODE_NONE;
 }
 
 TEST_F(Mission, SaveOfAnotherMissionIsNotApplied)

@@ -66,6 +66,7 @@ sSavedMission sample()
     s.moneySpent = 850;
     s.lives = 17;
     s.unitsDestroyed = 96;
+    s.towersBuilt = 5;
     s.heroSlots = {cHeroTowerProperties(2, 300, 1, 2), cHeroTowerProperties()};
     s.heroSlots[0].setDigit(0, 1);
     return s;
@@ -177,6 +178,7 @@ TEST_F(SavedGameTest, ASaveReadsBackExactly)
     ASSERT_EQ(read.heroSlots.size(), 2u);
     EXPECT_TRUE(read.heroSlots[0] == saved.heroSlots[0]);
     EXPECT_TRUE(read.heroSlots[1].isEmpty());
+    EXPECT_EQ(read.towersBuilt, 5);
     // Reading keeps the file: the mission writes it again at the next wave.
     EXPECT_TRUE(hasSavedGame());
 }
@@ -269,6 +271,7 @@ TEST_F(SavedGameTest, TheOlderLayoutHasNoVersionDepthOrEvilFlag)
     EXPECT_EQ(read.money, 500);
     EXPECT_EQ(read.lives, 8);
     EXPECT_TRUE(read.heroSlots.empty());
+    EXPECT_EQ(read.towersBuilt, 1) << "the towers the save holds";
 
     // Written again, it takes the current layout.
     read.worldNumber = 9;
@@ -277,6 +280,23 @@ TEST_F(SavedGameTest, TheOlderLayoutHasNoVersionDepthOrEvilFlag)
     ASSERT_EQ(readSavedGame(limitsFor(9, 0), again), eSavedGameRead::loaded);
     EXPECT_EQ(again.version, kSavedGameVersion);
     EXPECT_EQ(again.towers[0].health, 30.0f);
+}
+
+// The first versioned layout ends with the hero slots: it is read, and the
+// towers it holds stand for the towers built.
+TEST_F(SavedGameTest, TheFirstVersionHasNoTowersBuilt)
+{
+    std::string bytes = serializeSavedGame(sample());
+    const int32_t first = 10700;
+    std::memcpy(bytes.data(), &first, sizeof(first));
+    bytes.resize(bytes.size() - 4);
+    writeRaw(bytes);
+    sSavedMission read;
+    ASSERT_EQ(readSavedGame(limitsFor(1, 2), read), eSavedGameRead::loaded);
+    EXPECT_EQ(read.version, 10700);
+    EXPECT_TRUE(read.evilFlag);
+    EXPECT_EQ(read.heroSlots.size(), 2u);
+    EXPECT_EQ(read.towersBuilt, 3);
 }
 
 TEST_F(SavedGameTest, DamagedSavesAreDeletedAndTheMissionStartsAfresh)
@@ -304,8 +324,10 @@ TEST_F(SavedGameTest, DamagedSavesAreDeletedAndTheMissionStartsAfresh)
         {"empty", std::string(), "ends early at the version"},
         {"truncated in the header", good.substr(0, 6), "ends early at the world number"},
         {"truncated in a tower", good.substr(0, kFirstTowerKind + 10), "tower count 2 larger than the file"},
-        {"truncated in the hero slots", good.substr(0, good.size() - 3), "hero record"},
-        {"unknown version", with(0, int32_t(10701)), "unknown version 10701"},
+        {"truncated in the hero slots", good.substr(0, good.size() - 7), "hero record"},
+        {"truncated in the towers built", good.substr(0, good.size() - 2), "towers built"},
+        {"negative towers built", with(good.size() - 4, int32_t(-1)), "negative towers built"},
+        {"unknown version", with(0, int32_t(10702)), "unknown version 10702"},
         {"negative tower count", with(kTowerCount, int32_t(-1)), "tower count -1 out of range"},
         {"tower count above the places", with(kTowerCount, int32_t(17)), "tower count 17 out of range"},
         {"tower count beyond the file", with(kTowerCount, int32_t(15)), "larger than the file"},
