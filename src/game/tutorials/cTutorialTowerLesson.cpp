@@ -54,16 +54,28 @@ void cTutorialTowerLesson::update(float)
             forgetTarget();
         return;
     }
-    if (!m_target || !m_panel)
+    if (!m_panel)
         return;
     if (m_step == STEP_WAITING) {
-        if (m_panel->getTower() == m_target) {
+        // A player who opens another tower that needs the same lesson has
+        // chosen where to learn it: the lesson follows, so that upgrading
+        // or repairing that tower finishes it instead of leaving it to come
+        // back in every later mission.
+        cTowerBase* shown = m_panel->getTower();
+        if (shown && shown != m_target && canTeachOn(*shown)) {
+            if (m_target)
+                m_target->setHighlight(false);
+            m_target = shown;
+        }
+        if (m_target && shown == m_target) {
             m_target->setHighlight(false);
             setGlow(true);
             m_step = STEP_RUNNING;
         }
         return;
     }
+    if (!m_target)
+        return;
     if (updateRunning()) {
         setGlow(false);
         m_target = nullptr;

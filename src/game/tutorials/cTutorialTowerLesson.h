@@ -31,6 +31,8 @@ protected:
     void setGlow(bool on) const;
     // One update while the panel's button glows; true when the lesson is learnt.
     virtual bool updateRunning() = 0;
+    // Whether the tower needs what the lesson teaches.
+    virtual bool canTeachOn(const cTowerBase& tower) const = 0;
 
     cTowerBase* m_target = nullptr;
     cTowerInfo* m_panel = nullptr;

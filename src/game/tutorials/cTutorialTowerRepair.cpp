@@ -14,3 +14,8 @@ bool cTutorialTowerRepair::updateRunning()
     // A repair closes the panel: the tower being whole is what counts.
     return m_target->getHealthPercent() >= 100;
 }
+
+bool cTutorialTowerRepair::canTeachOn(const cTowerBase& tower) const
+{
+    return tower.getHealthPercent() < 100;
+}

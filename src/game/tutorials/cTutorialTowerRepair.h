@@ -11,4 +11,5 @@ public:
 
 private:
     bool updateRunning() override;
+    bool canTeachOn(const cTowerBase& tower) const override;
 };

@@ -16,3 +16,8 @@ bool cTutorialTowerUpgrade::updateRunning()
         m_target = shown;
     return m_target->getLevel() > 0;
 }
+
+bool cTutorialTowerUpgrade::canTeachOn(const cTowerBase& tower) const
+{
+    return tower.canUpgrade();
+}

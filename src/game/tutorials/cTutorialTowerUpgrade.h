@@ -10,4 +10,5 @@ public:
 
 private:
     bool updateRunning() override;
+    bool canTeachOn(const cTowerBase& tower) const override;
 };

@@ -3,6 +3,7 @@
 // pause and speed-up buttons pointed at, the upgrade and repair lessons the
 // towers manager starts, and the smaller ones no screen starts.
 #include "game/missionFixture.h"
+#include "game/missionPlay.h"
 #include "system/shellFixture.h"
 
 #include "game/hud/cPriceButton.h"
@@ -321,6 +322,37 @@ TEST_F(Tutorials, AnUpgradableTowerPausesTheMissionAndLeadsToItsUpgradeButton)
     step();
     EXPECT_TRUE(manager().isDone(cTutorial::TOWER_UPGRADE)) << "also with the panel closed by the upgrade";
     EXPECT_FALSE(towers.getPanel()->getButton(cTowerInfo::ID_UPGRADE)->isGlowing());
+}
+
+// The player who upgrades another tower than the one pointed at has learnt
+// the lesson all the same: it must not come back in every later mission.
+TEST_F(Tutorials, TheUpgradeLessonFollowsTheTowerThePlayerOpens)
+{
+    buySublevels();
+    build(0, 0);
+    m_state->setMoney(5000);
+    cTowersManager& towers = *m_game->getTowersManager();
+    const auto places = missiontest::placesBesideTheRoad(*m_game);
+    ASSERT_GE(places.size(), 2u);
+    cTowerBase* first = buildTower(places[0]);
+    cTowerBase* second = buildTower(places[1]);
+    ASSERT_TRUE(first && second);
+    first->fillExperience();
+    second->fillExperience();
+    step();
+    auto* lesson = dynamic_cast<cTutorialTowerUpgrade*>(manager().find(cTutorial::TOWER_UPGRADE));
+    ASSERT_NE(lesson, nullptr);
+    ASSERT_EQ(lesson->getTarget(), first);
+
+    towers.getPanel()->select(second);
+    step();
+    EXPECT_EQ(lesson->getTarget(), second);
+    EXPECT_EQ(lesson->getStep(), cTutorial::STEP_RUNNING);
+    EXPECT_FALSE(first->isHighlighted());
+    towers.upgrade(second, true);
+    step();
+    EXPECT_TRUE(manager().isDone(cTutorial::TOWER_UPGRADE));
+    EXPECT_EQ(first->getLevel(), 0);
 }
 
 TEST_F(Tutorials, SellingTheUpgradeTargetLeavesTheLessonWaitingWithoutOne)
