@@ -28,6 +28,18 @@
 namespace {
 
 constexpr const char* kLastSelectedPage = "last_selected_page";
+// A mission's state from its first win on (ratings 2 to 4).
+constexpr int kMissionWon = 2;
+
+bool isWorldFinished(const cGameState& state, int worldIndex)
+{
+    const int number = cWorld::getWorldNumber(worldIndex);
+    const int missions = cWorld::getWorldMissionCount(worldIndex);
+    for (int m = 0; m < missions; ++m)
+        if (state.getInt(formatProfileKey2(KEY_MISSION_STATE, number, m), 0) < kMissionWon)
+            return false;
+    return missions > 0;
+}
 
 } // namespace
 
@@ -118,6 +130,16 @@ void cWorldSelector::build()
     if (!pagesUsable)
         m_iconsPerPage = std::max<int>(1, int(m_icons.size()));
     m_slidePage->m_pageCount = pages;
+    // The campaign goes on where the player has not finished yet; only once
+    // every world is finished does the page chosen last count.
+    for (size_t i = 0; state && i < m_icons.size(); ++i) {
+        const cWorldIcon& icon = *m_icons[i];
+        if (icon.m_state == cWorldIcon::STATE_OPEN && !icon.m_survivalWorld && !icon.m_comicsWorld &&
+            !isWorldFinished(*state, icon.m_worldIndex)) {
+            m_selectedPage = int(i) / m_iconsPerPage;
+            break;
+        }
+    }
     m_selectedPage = std::clamp(m_selectedPage, 0, std::max(0, pages - 1));
     if (pages > 1) {
         m_pageMarker = std::make_unique<cPageMarker>(node);

@@ -10,6 +10,8 @@
 #include "map/cWorldIcon.h"
 #include "map/cWorldSelector.h"
 #include "map/mapText.h"
+#include "game/state/profileKeys.h"
+#include "game/world/cWorld.h"
 #include "system/loading/cResourceLoader.h"
 #include "system/render/gfxFont.h"
 #include "system/widgets/cDialog.h"
@@ -148,15 +150,38 @@ TEST_F(Map, FourteenMissionsMakeTwoPagesAndTheSecondIsCentred)
 TEST_F(Map, WorldPagesAndIconScale)
 {
     start();
-    m_state->setInt("last_selected_page", 5);
+    m_state->setInt("last_selected_page", 9);
     auto xml = layout();
+    // A player who has not finished the first world sees it first, whatever
+    // page was chosen last.
+    {
+        cWorldSelector fresh(xml.get());
+        fresh.build();
+        EXPECT_EQ(fresh.getSlidePage()->m_currentPage, 0);
+    }
+    // Once a world is finished the map opens on the next one: here the
+    // fourth world, one world a page.
+    const auto finish = [this](int worldIndex) {
+        for (int m = 0; m < cWorld::getWorldMissionCount(worldIndex); ++m)
+            m_state->setInt(formatProfileKey2(KEY_MISSION_STATE, cWorld::getWorldNumber(worldIndex), m), 2);
+    };
+    for (int w = 0; w < 3; ++w)
+        finish(w);
+    {
+        cWorldSelector later(xml.get());
+        later.build();
+        EXPECT_EQ(later.getSlidePage()->m_currentPage, 3);
+    }
+    for (int w = 3; w < 6; ++w)
+        finish(w);
     cWorldSelector worlds(xml.get());
     worlds.build();
-    // Six worlds, three a page: page 5 is out of range and opens the last.
-    EXPECT_EQ(worlds.getPageCount(), 2);
-    EXPECT_EQ(worlds.getSlidePage()->m_currentPage, 1);
+    // Six worlds, one a page, all finished: the page chosen last counts,
+    // and page 9 is out of range and opens the last.
+    EXPECT_EQ(worlds.getPageCount(), 6);
+    EXPECT_EQ(worlds.getSlidePage()->m_currentPage, 5);
     ASSERT_NE(worlds.getPageMarker(), nullptr);
-    EXPECT_EQ(worlds.getSlidePage()->m_pageWidth, 690);
+    EXPECT_EQ(worlds.getSlidePage()->m_pageWidth, 230);
 
     cWorldIcon& icon = *worlds.getIcons()[0];
     icon.setPosition(400, 300);
@@ -231,8 +256,13 @@ TEST_F(Selection, FromAWorldIconToAMissionThatStarts)
     cApp::s_selectionPage = 1;
     ASSERT_TRUE(load());
     ASSERT_EQ(screen.getScreen(), cSelectionManager::SCREEN_WORLDS);
+    // The first world won, none of the others: the map stands on the second.
+    for (int w = 0; w < cWorld::getWorldCount(); ++w)
+        for (int m = 0; m < cWorld::getWorldMissionCount(w); ++m)
+            setMissionState(cWorld::getWorldNumber(w), m, w == 0 ? 3 : 0);
+    screen.getWorldSelector()->build();
     frame();
-    // The middle icon of the first page: world index 1.
+    // The first world not finished stands in the middle: world index 1.
     EXPECT_EQ(tapAt(400, 300), 0);
     ASSERT_EQ(screen.getScreen(), cSelectionManager::SCREEN_MISSIONS);
     EXPECT_EQ(m_state->m_world, 1);
