@@ -80,6 +80,7 @@ private:
     std::wstring m_user_directory;
     std::map<std::string, sFileEntry> m_files;
     std::map<std::string, sFileEntry> m_base_files;
+    std::set<std::string> m_reportedMissing;
     std::set<std::string> m_packs;
     std::string m_pack_extension;
 };

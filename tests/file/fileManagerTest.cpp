@@ -445,7 +445,10 @@ TEST_F(FileManagerTest, TableChangesOnlyThroughTheManager)
     fs::remove(data / "gone.txt");
     LogCapture log;
     EXPECT_EQ(read(*files, "late.txt"), "<null>");
-    EXPECT_TRUE(log.contains("File 'late.txt' not found."));
+    EXPECT_TRUE(log.contains("(WW) File 'late.txt' not found."));
+    const size_t lines = log.lines.size();
+    EXPECT_EQ(read(*files, "late.txt"), "<null>");
+    EXPECT_EQ(log.lines.size(), lines) << "a missing file is reported once";
     EXPECT_TRUE(files->isExist("gone.txt"));
     EXPECT_EQ(read(*files, "gone.txt"), "<null>") << "a vanished file gives null, not an exception";
     EXPECT_TRUE(log.contains("(EE) Can't open file"));

@@ -64,7 +64,7 @@ TEST_F(ResourceManagerTest, ReleaseGivesReferencesBackAndDeletesAtZero)
     m_manager->release("A.PNG");
     EXPECT_EQ(stats().deleted, 1);
     EXPECT_EQ(m_manager->findResource("a.png"), nullptr);
-    EXPECT_TRUE(logged("RES_MGR: deleting not used resource "));
+    EXPECT_FALSE(logged("RES_MGR")) << "a routine deletion fills no log";
     m_manager->onDeviceLost(); // the device set forgot it too
     EXPECT_EQ(stats().unloaded, 0);
     m_manager->release("a.png"); // uncached: nothing
@@ -100,7 +100,7 @@ TEST_F(ResourceManagerTest, ReleasedXmlIsReadAnewButNeverDeletedUnderAnotherHold
     m_manager->getXML("ui/menu.xml");
     m_manager->release("ui/menu.xml");
     EXPECT_EQ(cCountedXML::deleted, 1);
-    EXPECT_TRUE(logged("RES_MGR: deleting not used resource "));
+    EXPECT_FALSE(logged("RES_MGR"));
 
     // Two holders: the first release takes the document out of the cache only.
     iXML* a = m_manager->getXML("ui/menu.xml");

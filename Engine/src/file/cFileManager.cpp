@@ -373,7 +373,9 @@ iFile* cFileManager::openFile(const std::string& path, uint32_t access)
     const std::string key = toLowerAscii(path);
     const auto it = m_files.find(key);
     if (it == m_files.end()) {
-        log("File '%s' not found.", key.c_str());
+        // Once a file: some are asked for at every screen change.
+        if (m_reportedMissing.insert(key).second)
+            log("(WW) File '%s' not found.", key.c_str());
         return nullptr;
     }
     const uint32_t started = fileServices::clock();

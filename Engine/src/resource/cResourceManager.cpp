@@ -271,8 +271,8 @@ void cResourceManager::release(const std::string& path)
     }
     iResource* resource = it->second;
     if (resource->release()) {
+        // Routine, many times a second on some screens: not logged.
         forgetResource(resource);
-        logString("RES_MGR: deleting not used resource ");
         delete resource;
     }
 }
@@ -307,7 +307,6 @@ void cResourceManager::releaseDocument(const std::string& key)
     for (auto r = range.first; r != range.second; ++r)
         unused.push_back(r->second);
     m_retired_documents.erase(range.first, range.second);
-    logString("RES_MGR: deleting not used resource ");
     for (iResource* r : unused)
         delete r;
 }
