@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -367,6 +368,55 @@ TEST_F(TextFit, EveryHintFitsItsBubble)
                 }
             }
         }
+    }
+}
+
+// The end-of-mission dialogs open over the mission with its counters in
+// sight: the money and lives panel and the wave counter with its enemy icons
+// (their lowest edge, from their layouts), and the dialog's top edge below
+// them, on the 800x600 screen.
+TEST_F(TextFit, EndOfMissionDialogsLeaveTheCountersInSight)
+{
+    float countersBottom = 0;
+    std::function<void(Engine::iXML*, Vector2)> lowest = [&](Engine::iXML* node, Vector2 origin) {
+        Vector2 at;
+        Engine::stringToVector2(at, node->getAttribute("position"));
+        if (!node->getAttribute("font").empty()) {
+            countersBottom = std::max(countersBottom, origin.y + at.y); // a line hangs up from its pen
+        } else if (!node->getAttribute("texture").empty()) {
+            gfxSprite picture(node);
+            countersBottom = std::max(countersBottom, origin.y + at.y - float(picture.getHotspot().y) +
+                                                          float(picture.getHeight()));
+        }
+        for (int i = 0; i < node->getChildCount(); ++i) {
+            Engine::iXML* child = nullptr;
+            if (node->getChildAt(i, child) && child)
+                lowest(child, origin);
+        }
+    };
+    lowest(m_manager->getXML("game/statistic.xml"), {0, 0});
+    ASSERT_GT(countersBottom, 0) << "the money and lives panel has no parts";
+    // The wave counter's icons sit in a row at the layout's own position.
+    Engine::iXML* attack = m_manager->getXML("game/next_attack.xml");
+    Vector2 row;
+    Engine::stringToVector2(row, attack->getAttribute("position"));
+    for (int i = 0; i < attack->getChildCount(); ++i) {
+        Engine::iXML* child = nullptr;
+        if (attack->getChildAt(i, child) && child && child->getAttribute("font").empty())
+            lowest(child, row);
+        else if (child)
+            lowest(child, {0, 0});
+    }
+    for (const char* file : {"game/next_mission.xml", "game/game_over.xml"}) {
+        Engine::iXML* dialog = m_manager->getXML(file);
+        Vector2 box, offset;
+        Engine::stringToVector2(box, dialog->getAttribute("bounding_box"));
+        Engine::stringToVector2(offset, dialog->getAttribute("offset"));
+        ASSERT_GT(box.y, 0) << file;
+        // Centred as the dialog centres itself, whole pixels.
+        const float top = float(int(kScreenHeight - box.y) / 2) + offset.y;
+        EXPECT_GE(top, countersBottom) << file << " covers the counters, which reach down to y " << countersBottom;
+        EXPECT_LE(top + box.y, kScreenHeight) << file << " runs off the bottom of the screen";
     }
 }
 
