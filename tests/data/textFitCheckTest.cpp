@@ -4,7 +4,8 @@
 // game ships. A text's box is:
 // - its own "size" when it has one (wrapped lines, and the height they take);
 // - for a button's caption, the button's picture less its frame: the plank's
-//   rivets end 17 texels in from each side, so a caption keeps 18 clear;
+//   rivets end 17 texels in from each side, and a caption keeps a rivet's
+//   width clear of them, 22 from each side;
 // - for any other text of a dialog, the dialog's box less its frame (the
 //   frame's inner line is 15 texels in, so 16 clear); for a text placed
 //   straight on a screen, the screen.
@@ -44,8 +45,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr float kScreenWidth = 800, kScreenHeight = 600;
-// The plank button's rivets reach 17 texels in from its sides.
-constexpr float kCaptionMargin = 18;
+// The plank button's rivets reach 17 texels in from its sides; a caption
+// that comes nearer reads as touching them.
+constexpr float kCaptionMargin = 22;
 // Everything drawn inside a dialog keeps clear of its frame's inner line.
 constexpr float kDialogMargin = 16;
 // A text that shrinks itself to fit may not shrink below this share of its size.
@@ -417,6 +419,77 @@ TEST_F(TextFit, EndOfMissionDialogsLeaveTheCountersInSight)
         const float top = float(int(kScreenHeight - box.y) / 2) + offset.y;
         EXPECT_GE(top, countersBottom) << file << " covers the counters, which reach down to y " << countersBottom;
         EXPECT_LE(top + box.y, kScreenHeight) << file << " runs off the bottom of the screen";
+    }
+}
+
+// The pulsing "Paused" title shows while the player still builds and
+// upgrades: it keeps to the band of counters at the top of the screen (no
+// lower than their lowest edge, where the map's places begin) and covers
+// none of them: the money and lives panel, the wave counter with a row of
+// three enemy icons, the mission's buttons.
+TEST_F(TextFit, ThePauseTitleKeepsToTheTopBandClearOfTheCounters)
+{
+    std::vector<std::pair<std::string, sExtent>> taken;
+    auto spriteBox = [](Engine::iXML* node, Vector2 at) {
+        gfxSprite picture(node);
+        const Point hot = picture.getHotspot();
+        const float left = at.x - float(hot.x), top = at.y - float(hot.y);
+        return sExtent{left, left + float(picture.getWidth()), top, top + float(picture.getHeight()), false};
+    };
+    std::function<void(const std::string&, Engine::iXML*)> parts = [&](const std::string& where, Engine::iXML* node) {
+        Vector2 at;
+        Engine::stringToVector2(at, node->getAttribute("position"));
+        if (node->getAttribute("font").empty() && !node->getAttribute("texture").empty())
+            taken.emplace_back(where, spriteBox(node, at));
+        for (int i = 0; i < node->getChildCount(); ++i) {
+            Engine::iXML* child = nullptr;
+            std::string tag;
+            if (node->getChildAt(i, child, &tag) && child)
+                parts(where + "/" + tag, child);
+        }
+    };
+    Engine::iXML* statistic = m_manager->getXML("game/statistic.xml");
+    parts("game/statistic.xml", statistic);
+    for (const auto& [tag, sample] : {std::pair{"money", L"99999"}, std::pair{"lives", L"20"}}) {
+        gfxFont counter(statistic, tag);
+        taken.emplace_back(tag, extentOf(counter, sample, *counter.getPosition()));
+    }
+    Engine::iXML* game = m_manager->getXML("game/game.xml");
+    for (const char* button : {"btnback", "btnpause", "btnspeedup"}) {
+        Engine::iXML* node = nullptr;
+        ASSERT_TRUE(game->getChild(button, node) && node) << button;
+        parts(std::string("game/game.xml/") + button, node);
+    }
+    // The wave counter hangs from the top centre of the screen.
+    Engine::iXML* attack = m_manager->getXML("game/next_attack.xml");
+    Vector2 row;
+    Engine::stringToVector2(row, attack->getAttribute("position"));
+    row.x += kScreenWidth / 2;
+    float spacing = 0;
+    Engine::stringToFloat(spacing, attack->getAttribute("icon_delta"));
+    Engine::iXML* icon = nullptr;
+    ASSERT_TRUE(attack->getChild("icon_tank", icon) && icon);
+    for (int k = -1; k <= 1; ++k)
+        taken.emplace_back("enemy icon", spriteBox(icon, {row.x + float(k) * spacing, row.y}));
+    gfxFont wave(attack, "wave");
+    wave.setAnchor(0);
+    const Vector2 waveAt = *wave.getPosition() + Vector2{kScreenWidth / 2, 0};
+    taken.emplace_back("wave counter", extentOf(wave, L"10/10", waveAt));
+    float band = 0;
+    for (const auto& [where, box] : taken)
+        band = std::max(band, box.bottom);
+
+    gfxFont title(game, "btnpausetitle");
+    ASSERT_FALSE(title.getText().empty());
+    const sExtent e = extentOf(title, texts(L"PAUSE_TITLE").front(), *title.getPosition());
+    ASSERT_FALSE(e.empty);
+    EXPECT_GE(e.left, 0);
+    EXPECT_GE(e.top, 0);
+    EXPECT_LE(e.right, kScreenWidth);
+    EXPECT_LE(e.bottom, band) << "the title reaches down among the map's places: " << describe(e);
+    for (const auto& [where, box] : taken) {
+        const bool apart = e.right <= box.left || box.right <= e.left || e.bottom <= box.top || box.bottom <= e.top;
+        EXPECT_TRUE(apart) << "the title (" << describe(e) << ") covers " << where << " (" << describe(box) << ")";
     }
 }
 
