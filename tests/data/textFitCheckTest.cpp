@@ -38,7 +38,9 @@
 #include "textUtils.h"
 
 #include "system/render/gfxFont.h"
+#include "system/render/gfxRenderer.h"
 #include "system/render/gfxSprite.h"
+#include "system/widgets/cToolTipBack.h"
 
 namespace {
 
@@ -490,6 +492,47 @@ TEST_F(TextFit, ThePauseTitleKeepsToTheTopBandClearOfTheCounters)
     for (const auto& [where, box] : taken) {
         const bool apart = e.right <= box.left || box.right <= e.left || e.bottom <= box.top || box.bottom <= e.top;
         EXPECT_TRUE(apart) << "the title (" << describe(e) << ") covers " << where << " (" << describe(box) << ")";
+    }
+}
+
+// Each shipped hint opens at its own spot with the shipped bubble wholly on
+// the 800x600 screen, its arrow at the spot or as near as the bubble's
+// straight edge reaches.
+TEST_F(TextFit, EveryShippedHintOpensWhollyOnScreen)
+{
+    // The bubble picks its side by the screen's halves; the screen's size
+    // goes back as it was however the test ends.
+    struct sScreen {
+        int width = gfxRenderer::s_screenWidth, height = gfxRenderer::s_screenHeight;
+        sScreen()
+        {
+            gfxRenderer::s_screenWidth = int(kScreenWidth);
+            gfxRenderer::s_screenHeight = int(kScreenHeight);
+        }
+        ~sScreen()
+        {
+            gfxRenderer::s_screenWidth = width;
+            gfxRenderer::s_screenHeight = height;
+        }
+    } const screen;
+    Engine::iXML* root = m_manager->getXML("common/tooltip.xml");
+    cToolTipBack bubble(1, root, "background");
+    Engine::iXML* tips = nullptr;
+    ASSERT_TRUE(root->getChild("tips", tips) && tips);
+    for (int i = 0; i < tips->getChildCount(); ++i) {
+        Engine::iXML* tip = nullptr;
+        ASSERT_TRUE(tips->getChildAt(i, tip) && tip);
+        Vector2 spot;
+        float tipWidth = 0;
+        Engine::stringToVector2(spot, tip->getAttribute("position"));
+        Engine::stringToFloat(tipWidth, tip->getAttribute("width"));
+        bubble.setAnchor(spot, tipWidth);
+        const cToolTipBack::sBounds b = bubble.getBounds();
+        const std::string what = "hint " + std::to_string(i) + " " + Engine::toUtf8(tip->getAttribute("text"));
+        EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= kScreenWidth && b.bottom <= kScreenHeight)
+            << what << ": x " << b.left << ".." << b.right << ", y " << b.top << ".." << b.bottom;
+        EXPECT_GT(b.right - b.left, 0) << what << ": the bubble has no pieces";
+        EXPECT_LE(std::abs(bubble.getArrowPoint().x - spot.x), 16.0f) << what << ": the arrow is far from its spot";
     }
 }
 
