@@ -56,8 +56,8 @@ constexpr float kDialogMargin = 16;
 constexpr float kSmallestAutoScale = 0.8f;
 
 // Texts that code fills, by file and tag, with the widest value a player
-// meets: five-digit money and scores, three-digit counts, "World name" the
-// longest world title.
+// meets: five- and six-digit scores and money, three-digit counts, and
+// "@WORLD_" for every world's title in turn.
 struct sRunTimeText {
     const char* file;
     const char* tag;
