@@ -2,3 +2,6 @@
 qm_test(test_data SOURCES ${CMAKE_CURRENT_LIST_DIR}/dataCheckTest.cpp LIBS engine PNG::PNG JPEG::JPEG)
 target_compile_definitions(test_data PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(test_data gamedata)
+qm_test(test_text_fit SOURCES ${CMAKE_CURRENT_LIST_DIR}/textFitCheckTest.cpp LIBS game PNG::PNG JPEG::JPEG)
+target_compile_definitions(test_text_fit PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(test_text_fit gamedata)

@@ -46,6 +46,15 @@ public:
     // Whole middle pieces that cover the width.
     virtual void setWidth(float width);
 
+    // The drawn bubble's rectangle on screen (its pieces, before the
+    // widget's origin); setAnchor and setSideAnchor keep it on screen.
+    struct sBounds {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    sBounds getBounds() const;
+    // Where the arrow is drawn: the spot it points at.
+    Vector2 getArrowPoint() const;
+
     int getFlags() const { return m_flags; }
     int getMiddleCount() const { return m_middleCount; }
     float getBubbleWidth() const { return m_bubbleWidth; }
@@ -62,11 +71,18 @@ private:
 
     void load(Engine::iXML* node);
     sVariant* activeVariant();
+    const sVariant* variantOf(int flags) const;
     void drawPieces(sVariant& variant, float x, float y);
+    // Moves the bubble wholly onto the screen; the arrow still points at
+    // the spot.
+    void keepOnScreen(Vector2 point);
 
     int m_tipIndex = -1;
     float m_bubbleWidth = 0;
     float m_arrowOffset = 0;
+    // How far the bubble beside a spot moved down to stay on screen: its
+    // arrow stays at the spot's height.
+    float m_arrowShiftY = 0;
     int m_middleCount = 1;
     float m_x = 0, m_y = 0;
     std::array<sVariant, kVariantCount> m_variants;

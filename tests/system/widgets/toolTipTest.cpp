@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -277,6 +278,62 @@ TEST_F(ToolTips, TheBubbleSitsByItsPointsQuarter)
     }
     bubble->setWidth(1e30f); // a layout mistake draws a bounded number of pieces
     EXPECT_LE(bubble->getMiddleCount(), 256);
+}
+
+// The shipped bubble's geometry: pieces 16 wide and 72 tall hanging from
+// their hotspots, the text box 240 wide. Wherever the spot is, near any edge
+// or corner, the whole bubble stays on the 800x600 screen and its arrow still
+// points at the spot.
+TEST_F(ToolTips, ABubbleNearAnyEdgeStaysWhollyOnScreenAndPointsAtItsSpot)
+{
+    const auto xml = parseXML(R"(<background>
+  <background_up arrow_delta="40"><left rect="0 0 16 72" hotspot="16 -14"/><middle rect="0 0 16 72" hotspot="0 -14"/>
+    <right rect="0 0 16 72" hotspot="0 -14"/><arrow rect="0 0 24 16" hotspot="12 0"/>
+    <text position="0 30" size="240 36" multiline="1"/></background_up>
+  <background_dn arrow_delta="40"><left rect="0 0 16 72" hotspot="16 86"/><middle rect="0 0 16 72" hotspot="0 86"/>
+    <right rect="0 0 16 72" hotspot="0 86"/><arrow rect="0 0 24 16" hotspot="12 16"/>
+    <text position="0 -70" size="240 36" multiline="1"/></background_dn>
+  <background_el arrow_delta="0"><left rect="0 0 16 72" hotspot="-14 14"/><middle rect="0 0 16 72" hotspot="-30 14"/>
+    <right rect="0 0 16 72" hotspot="-30 14"/><arrow rect="0 0 24 16" hotspot="12 16"/>
+    <text position="30 0" size="240 44" multiline="1"/></background_el>
+  <background_ri arrow_delta="0"><left rect="0 0 16 72" hotspot="46 14"/><middle rect="0 0 16 72" hotspot="30 14"/>
+    <right rect="0 0 16 72" hotspot="30 14"/><arrow rect="0 0 24 16" hotspot="12 16"/>
+    <text position="-30 0" size="240 44" multiline="1"/></background_ri>
+</background>)");
+    cToolTipBack bubble(7, xml.get());
+    struct sCase {
+        const char* what;
+        Vector2 point;
+        bool side;
+    } const cases[] = {
+        {"the speed-up button, top right", {766, 34}, false},
+        {"the right edge", {799, 300}, false},
+        {"the left edge, low", {1, 590}, false},
+        {"the top left corner", {0, 0}, false},
+        {"the bottom right corner", {799, 599}, false},
+        {"the middle, just left of centre", {399, 299}, false},
+        {"beside, at the top right", {790, 2}, true},
+        {"beside, at the bottom left", {10, 598}, true},
+        {"beside, at the right edge", {799, 300}, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.side)
+            bubble.setSideAnchor(c.point, 240);
+        else
+            bubble.setAnchor(c.point, 240);
+        const cToolTipBack::sBounds b = bubble.getBounds();
+        EXPECT_GE(b.left, 0);
+        EXPECT_GE(b.top, 0);
+        EXPECT_LE(b.right, 800);
+        EXPECT_LE(b.bottom, 600);
+        EXPECT_GE(b.right - b.left, 240) << "the bubble keeps its width";
+        const Vector2 arrow = bubble.getArrowPoint();
+        // Above or below the spot the arrow stays on the bubble's straight
+        // edge, between its round ends; beside it, it is at the spot.
+        EXPECT_FLOAT_EQ(arrow.x, c.side ? c.point.x : std::clamp(c.point.x, b.left + 16, b.right - 16));
+        EXPECT_FLOAT_EQ(arrow.y, c.point.y);
+    }
 }
 
 } // namespace
