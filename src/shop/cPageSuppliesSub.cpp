@@ -255,15 +255,18 @@ bool cPageSuppliesSub::update(float dt)
 
 void cPageSuppliesSub::draw()
 {
-    if (m_visible) {
-        const sSupplyItem* item = getSelectedRecord();
-        if (m_selection && item) {
+    // The background (it still fades out after the page is left), the
+    // selection over it, then the supplies.
+    const sSupplyItem* item = getSelectedRecord();
+    for (size_t i = 0; i < m_widgets->size(); ++i) {
+        guiObject* widget = m_widgets->at(i);
+        if (widget->isVisible())
+            widget->draw();
+        if (widget == m_background && m_visible && m_selection && item) {
             const Vector2 at = item->selectionPos + m_origin;
             m_selection->drawAt(at.x, at.y);
         }
     }
-    // Hidden, the background still fades out after the page is left.
-    m_widgets->draw();
     if (m_visible && m_selectionPage) {
         const Vector2 at = *m_selectionPage->getPosition() + m_origin;
         m_selectionPage->drawAt(at.x, at.y);

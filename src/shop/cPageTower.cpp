@@ -47,12 +47,14 @@ cPageTower::cPageTower(Engine::iXML* layout, const Vector2& origin) : m_info(std
     m_buy = new cPriceButton(ID_BUY, node, "btn_buy_tower");
     m_stars = new cTowerStars(0, node, "info_stars");
     m_buySecond = new cPriceButton(ID_BUY_SECOND, node, "btn_buy_pack_2");
+    m_supplyDescription = new guiText(0, node, "info_supply_description");
     m_packText = new guiText(0, node, "info_pack");
     m_packTextSecond = new guiText(0, node, "info_pack_2");
     for (guiObject* widget : std::initializer_list<guiObject*>{m_money, m_title, m_description, m_unavailable, m_buy,
-                                                               m_stars, m_buySecond, m_packText, m_packTextSecond})
+                                                               m_stars, m_supplyDescription, m_buySecond, m_packText,
+                                                               m_packTextSecond})
         m_info->add(widget);
-    for (guiObject* widget : std::initializer_list<guiObject*>{m_buySecond, m_packText, m_packTextSecond})
+    for (guiObject* widget : supplyWidgets())
         widget->setVisible(false);
 
     if (Engine::iXML* pages = childOf(node, "pages")) {
@@ -71,6 +73,11 @@ cPageTower::~cPageTower()
 {
     if (cTutorialManager* tutorials = cApp::getTutorialManager())
         tutorials->stop(cTutorial::SHOP_BUY_UPGRADE);
+}
+
+std::vector<guiObject*> cPageTower::supplyWidgets() const
+{
+    return {m_supplyDescription, m_buySecond, m_packText, m_packTextSecond};
 }
 
 cPageTowerSub* cPageTower::getPage(int index) const
@@ -107,7 +114,7 @@ void cPageTower::refreshInfo()
     const cPageTowerSub* page = getPage(int(m_current));
     const cNode* node = page ? page->getSelectedNode() : nullptr;
     m_money->setValue(stars(), true);
-    for (guiObject* widget : std::initializer_list<guiObject*>{m_buySecond, m_packText, m_packTextSecond})
+    for (guiObject* widget : supplyWidgets())
         widget->setVisible(false);
     if (!node) {
         m_title->setVisible(false);
@@ -142,11 +149,13 @@ void cPageTower::refreshSuppliesInfo()
     m_money->setValue(stars(), true);
     m_unavailable->setVisible(false);
     m_stars->setStars(nullptr, 0, 0);
-    // What the supply does stands in the info area, as a tower's does.
+    // What the supply does stands in the info area, as a tower's does, in
+    // a box that leaves room for the two packs.
     m_title->setVisible(true);
-    m_description->setVisible(true);
     m_title->setText(m_supplies->getSelectedTitle());
-    m_description->setText(m_supplies->getSelectedDescription());
+    m_description->setVisible(false);
+    m_supplyDescription->setVisible(true);
+    m_supplyDescription->setText(m_supplies->getSelectedDescription());
     const int offers = m_supplies->getOfferCount();
     cPriceButton* buttons[] = {m_buy, m_buySecond};
     guiText* texts[] = {m_packText, m_packTextSecond};

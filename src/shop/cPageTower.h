@@ -16,6 +16,7 @@ class cPageTowerSub;
 class cPriceButton;
 class cTowerStars;
 class guiManager;
+class guiObject;
 class guiText;
 
 // The host of the tower pages (one per child of "pages", page i showing
@@ -29,8 +30,8 @@ class guiText;
 //
 // Layout: the node "page_towers" of the shop's layout, with "info_money",
 // "info_title", "info_description", "info_unavailable", "btn_buy_tower",
-// "info_stars", "pages", and for the supplies page "btn_buy_pack_2",
-// "info_pack", "info_pack_2"; the supplies page is the layout's
+// "info_stars", "pages", and for the supplies page
+// "info_supply_description", "btn_buy_pack_2", "info_pack", "info_pack_2"; the supplies page is the layout's
 // "page_supplies" (none without it).
 class cPageTower : public cShopPage {
 public:
@@ -66,6 +67,7 @@ public:
     cAnimatedText* getMoney() const { return m_money; }
     guiText* getTitle() const { return m_title; }
     guiText* getDescription() const { return m_description; }
+    guiText* getSupplyDescription() const { return m_supplyDescription; }
     guiText* getUnavailable() const { return m_unavailable; }
     cPriceButton* getBuyButton() const { return m_buy; }
     cPriceButton* getSecondBuyButton() const { return m_buySecond; }
@@ -75,6 +77,8 @@ public:
 private:
     void refreshInfo();
     void refreshSuppliesInfo();
+    // The info widgets that only the supplies page shows.
+    std::vector<guiObject*> supplyWidgets() const;
     void showBuyHint();
 
     unsigned m_current = 0;
@@ -85,6 +89,7 @@ private:
     guiText* m_unavailable = nullptr;     // owned by m_info
     cPriceButton* m_buy = nullptr;        // owned by m_info
     cPriceButton* m_buySecond = nullptr;  // owned by m_info
+    guiText* m_supplyDescription = nullptr; // owned by m_info
     guiText* m_packText = nullptr;        // owned by m_info
     guiText* m_packTextSecond = nullptr;  // owned by m_info
     cTowerStars* m_stars = nullptr;       // owned by m_info
