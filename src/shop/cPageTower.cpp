@@ -97,7 +97,9 @@ void cPageTower::selectPage(int page, bool immediate)
         refreshSuppliesInfo();
     else
         refreshInfo();
-    update(0);
+    // No hint here: the shop passes through every page while it is built,
+    // and the hint belongs to the page the player is shown.
+    updatePages(0);
 }
 
 void cPageTower::setOrigin(const Vector2& origin)
@@ -198,6 +200,11 @@ bool cPageTower::isEverythingBought() const
 bool cPageTower::update(float dt)
 {
     showBuyHint();
+    return updatePages(dt);
+}
+
+bool cPageTower::updatePages(float dt)
+{
     for (const auto& page : m_pages)
         if (page->update(dt))
             refreshInfo();

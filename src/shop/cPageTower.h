@@ -80,6 +80,8 @@ private:
     // The info widgets that only the supplies page shows.
     std::vector<guiObject*> supplyWidgets() const;
     void showBuyHint();
+    // The pages, the info widgets and the buy clicks: update without the hint.
+    bool updatePages(float dt);
 
     unsigned m_current = 0;
     std::unique_ptr<guiManager> m_info;
