@@ -1,5 +1,6 @@
 #include "cPageTower.h"
 
+#include "cPageSuppliesSub.h"
 #include "cPageTowerSub.h"
 #include "cTowerLevelButton.h"
 #include "cTowerStars.h"
@@ -45,9 +46,16 @@ cPageTower::cPageTower(Engine::iXML* layout, const Vector2& origin) : m_info(std
     m_unavailable = new guiText(0, node, "info_unavailable");
     m_buy = new cPriceButton(ID_BUY, node, "btn_buy_tower");
     m_stars = new cTowerStars(0, node, "info_stars");
+    m_buySecond = new cPriceButton(ID_BUY_SECOND, node, "btn_buy_pack_2");
+    m_supplyDescription = new guiText(0, node, "info_supply_description");
+    m_packText = new guiText(0, node, "info_pack");
+    m_packTextSecond = new guiText(0, node, "info_pack_2");
     for (guiObject* widget : std::initializer_list<guiObject*>{m_money, m_title, m_description, m_unavailable, m_buy,
-                                                               m_stars})
+                                                               m_stars, m_supplyDescription, m_buySecond, m_packText,
+                                                               m_packTextSecond})
         m_info->add(widget);
+    for (guiObject* widget : supplyWidgets())
+        widget->setVisible(false);
 
     if (Engine::iXML* pages = childOf(node, "pages")) {
         for (int i = 0; i < pages->getChildCount(); ++i) {
@@ -56,6 +64,8 @@ cPageTower::cPageTower(Engine::iXML* layout, const Vector2& origin) : m_info(std
                 m_pages.push_back(std::make_unique<cPageTowerSub>(i, page, origin));
         }
     }
+    if (Engine::iXML* supplies = childOf(layout, "page_supplies"))
+        m_supplies = std::make_unique<cPageSuppliesSub>(supplies, origin);
     m_info->setOrigin(&origin);
 }
 
@@ -65,6 +75,11 @@ cPageTower::~cPageTower()
         tutorials->stop(cTutorial::SHOP_BUY_UPGRADE);
 }
 
+std::vector<guiObject*> cPageTower::supplyWidgets() const
+{
+    return {m_supplyDescription, m_buySecond, m_packText, m_packTextSecond};
+}
+
 cPageTowerSub* cPageTower::getPage(int index) const
 {
     return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)].get() : nullptr;
@@ -72,11 +87,19 @@ cPageTowerSub* cPageTower::getPage(int index) const
 
 void cPageTower::selectPage(int page, bool immediate)
 {
-    m_current = page >= 0 && page < int(m_pages.size()) ? unsigned(page) : 0u;
+    const int last = int(m_pages.size()) - (m_supplies ? 0 : 1);
+    m_current = page >= 0 && page <= last ? unsigned(page) : 0u;
     for (size_t j = 0; j < m_pages.size(); ++j)
         m_pages[j]->setVisible(j == m_current, immediate);
-    refreshInfo();
-    update(0);
+    if (m_supplies)
+        m_supplies->setVisible(isSuppliesPage(), immediate);
+    if (isSuppliesPage())
+        refreshSuppliesInfo();
+    else
+        refreshInfo();
+    // No hint here: the shop passes through every page while it is built,
+    // and the hint belongs to the page the player is shown.
+    updatePages(0);
 }
 
 void cPageTower::setOrigin(const Vector2& origin)
@@ -84,6 +107,8 @@ void cPageTower::setOrigin(const Vector2& origin)
     m_info->setOrigin(&origin);
     for (const auto& page : m_pages)
         page->setOrigin(origin);
+    if (m_supplies)
+        m_supplies->setOrigin(origin);
 }
 
 void cPageTower::refreshInfo()
@@ -91,6 +116,8 @@ void cPageTower::refreshInfo()
     const cPageTowerSub* page = getPage(int(m_current));
     const cNode* node = page ? page->getSelectedNode() : nullptr;
     m_money->setValue(stars(), true);
+    for (guiObject* widget : supplyWidgets())
+        widget->setVisible(false);
     if (!node) {
         m_title->setVisible(false);
         m_description->setVisible(false);
@@ -117,9 +144,37 @@ void cPageTower::refreshInfo()
         m_stars->setStars(nullptr, 0, 0);
 }
 
+void cPageTower::refreshSuppliesInfo()
+{
+    if (!isSuppliesPage())
+        return;
+    m_money->setValue(stars(), true);
+    m_unavailable->setVisible(false);
+    m_stars->setStars(nullptr, 0, 0);
+    // What the supply does stands in the info area, as a tower's does, in
+    // a box that leaves room for the two packs.
+    m_title->setVisible(true);
+    m_title->setText(m_supplies->getSelectedTitle());
+    m_description->setVisible(false);
+    m_supplyDescription->setVisible(true);
+    m_supplyDescription->setText(m_supplies->getSelectedDescription());
+    const int offers = m_supplies->getOfferCount();
+    cPriceButton* buttons[] = {m_buy, m_buySecond};
+    guiText* texts[] = {m_packText, m_packTextSecond};
+    for (int pack = 0; pack < 2; ++pack) {
+        const bool offered = pack < offers;
+        buttons[pack]->setPrice(m_supplies->getPrice(pack));
+        buttons[pack]->setEnabled(offered);
+        buttons[pack]->updateSprite();
+        buttons[pack]->setVisible(offered);
+        texts[pack]->setText(m_supplies->getPackText(pack));
+        texts[pack]->setVisible(offered);
+    }
+}
+
 void cPageTower::showBuyHint()
 {
-    if (stars() <= kBuyHintStars)
+    if (stars() <= (m_supplies && m_supplies->isVisible() ? kSuppliesBuyHintStars : kBuyHintStars))
         return;
     cTutorialManager* tutorials = cApp::getTutorialManager();
     if (!tutorials || !tutorials->start(cTutorial::SHOP_BUY_UPGRADE))
@@ -145,16 +200,33 @@ bool cPageTower::isEverythingBought() const
 bool cPageTower::update(float dt)
 {
     showBuyHint();
+    return updatePages(dt);
+}
+
+bool cPageTower::updatePages(float dt)
+{
     for (const auto& page : m_pages)
         if (page->update(dt))
             refreshInfo();
+    if (m_supplies && m_supplies->update(dt) && isSuppliesPage())
+        refreshSuppliesInfo();
     const int id = m_info->update(dt);
     if (id != 0)
         m_buy->setGlow(false);
-    if (id != ID_BUY)
+    if (id != ID_BUY && id != ID_BUY_SECOND)
         return false;
     if (g_toolTip)
         g_toolTip->cancelTip(kBuyTip);
+    if (isSuppliesPage()) {
+        if (!m_supplies->buy(id == ID_BUY ? 0 : 1))
+            return true;
+        refreshSuppliesInfo();
+        if (cGameState* state = cGameState::getInstance())
+            state->save();
+        return false;
+    }
+    if (id != ID_BUY)
+        return false;
     cPageTowerSub* page = getPage(int(m_current));
     if (page && page->buyLevel()) {
         if (isEverythingBought())
@@ -174,4 +246,6 @@ void cPageTower::draw()
     m_info->draw();
     for (const auto& page : m_pages)
         page->draw();
+    if (m_supplies)
+        m_supplies->draw();
 }

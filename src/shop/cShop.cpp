@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kLayoutFile = "shop/shop.xml";
-constexpr const char* kTabs[] = {"btntower_a", "btntower_b", "btntower_c", "btntower_d"};
+constexpr const char* kTabs[] = {"btntower_a", "btntower_b", "btntower_c", "btntower_d", "btnsupplies"};
 
 } // namespace
 
@@ -66,7 +66,7 @@ void cShop::build()
     addControl(new guiButton(ID_CLOSE, m_layout, "btnback"));
     if (m_showContinue)
         addControl(new guiButton(ID_CLOSE, m_layout, "btncontinue"));
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i <= ID_LAST_TAB - ID_FIRST_TAB; ++i)
         addControl(new guiButton(ID_FIRST_TAB + i, m_layout, kTabs[i]));
     m_widgets->setOrigin(&m_position);
 
@@ -74,7 +74,7 @@ void cShop::build()
     const int page = state ? state->getInt(getProfileKey(KEY_SHOP_LAST_OPENED_PAGE), 0) : 0;
     // Every page once, at once, so that each starts from its finished
     // hidden or shown state.
-    for (int i = 0; i < m_towers->getPageCount(); ++i)
+    for (int i = 0; i < pageCount(); ++i)
         selectPage(i, true);
     selectPage(page, true);
     show(true);
@@ -94,13 +94,20 @@ void cShop::unloadResources()
         state->save();
 }
 
+int cShop::pageCount() const
+{
+    if (!m_towers)
+        return 0;
+    return m_towers->getPageCount() + (m_towers->getSupplies() ? 1 : 0);
+}
+
 void cShop::selectPage(int page, bool immediate)
 {
     if (!m_towers)
         return;
     // A stored page beyond the tabs (an older or damaged profile) opens
     // the first one, and the profile then says so.
-    if (page < 0 || page >= m_towers->getPageCount())
+    if (page < 0 || page >= pageCount())
         page = 0;
     if (cGameState* state = cGameState::getInstance())
         state->setInt(getProfileKey(KEY_SHOP_LAST_OPENED_PAGE), page);

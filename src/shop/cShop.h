@@ -11,19 +11,20 @@ class iXML;
 class cPageTower;
 class gfxSprite;
 
-// The shop, where stars buy tower sublevels: a background, the back button
-// (and a continue button when the mission asks for one), one tab per tower
-// kind and the tower pages. The last tab shown is kept in the profile
+// The shop, where stars buy tower sublevels and supplies: a background,
+// the back button (and a continue button when the mission asks for one),
+// one tab per tower kind and one for the supplies, and the pages. The last tab shown is kept in the profile
 // ("shop_last_opened_page"). The application opens it over the selection
 // screen or a mission, which stays loaded and is drawn under it, and purges
 // it when update answers true.
 //
 // Widget ids: 1 back and continue (both close), 2 to 5 the tabs of tower
-// kinds 0 to 3. Layout "shop/shop.xml": the cDialog keys, "background",
-// "btnback", "btncontinue", "btntower_a" to "btntower_d", "page_towers".
+// kinds 0 to 3, 6 the supplies tab (page 4). Layout "shop/shop.xml": the
+// cDialog keys, "background", "btnback", "btncontinue", "btntower_a" to
+// "btntower_d", "btnsupplies", "page_towers", "page_supplies".
 class cShop : public cDialog, public cResourceLoader {
 public:
-    enum eId : int { ID_CLOSE = 1, ID_FIRST_TAB = 2, ID_LAST_TAB = 5 };
+    enum eId : int { ID_CLOSE = 1, ID_FIRST_TAB = 2, ID_LAST_TAB = 6 };
 
     cShop();
     ~cShop() override;
@@ -52,6 +53,8 @@ public:
 
 private:
     void build();
+    // The tower pages and the supplies page.
+    int pageCount() const;
 
     Engine::iXML* m_layout = nullptr;
     int m_returnMode = 2;

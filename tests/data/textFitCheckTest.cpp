@@ -189,7 +189,7 @@ protected:
     // Checks one text node against the box it belongs to, for every string
     // it can show.
     void checkText(const std::string& file, Engine::iXML* node, const std::string& where, const std::string& tag,
-                   Engine::iXML* parent, Engine::iXML* root, bool atRoot)
+                   Engine::iXML* parent, Engine::iXML* root, bool atRoot, const Vector2* labelOf = nullptr)
     {
         std::wstring value = node->getAttribute("string");
         const bool codeFilled = value.empty() || !node->getAttribute("string_before").empty() ||
@@ -236,6 +236,13 @@ protected:
             }
             // A box of its own must lie in the dialog too.
             sExtent outer = e;
+            if (labelOf) {
+                // A caption's further label is placed from its button's point.
+                outer.left += labelOf->x;
+                outer.right += labelOf->x;
+                outer.top += labelOf->y;
+                outer.bottom += labelOf->y;
+            }
             if (size.x > 0) {
                 outer.left = std::min(outer.left, at.x);
                 outer.right = std::max(outer.right, at.x + size.x);
@@ -279,8 +286,19 @@ protected:
         }
     }
 
+    // The layout point of a button's picture: where its captions are placed from.
+    static bool buttonPoint(Engine::iXML* button, Vector2& point)
+    {
+        Engine::iXML* sprites = nullptr;
+        Engine::iXML* out = nullptr;
+        if (!button || !button->getChild("button", sprites) || !sprites || !sprites->getChild("out", out) || !out)
+            return false;
+        Engine::stringToVector2(point, out->getAttribute("position"));
+        return true;
+    }
+
     void walk(const std::string& file, Engine::iXML* root, Engine::iXML* parent, Engine::iXML* node,
-              const std::string& where, const std::string& tag, int depth)
+              const std::string& where, const std::string& tag, int depth, const Vector2* labelOf = nullptr)
     {
         // A text straight under the layout's root, or in its "static" list,
         // is placed on the screen or in the dialog; deeper ones sit in a
@@ -288,13 +306,15 @@ protected:
         if (!node->getAttribute("font").empty() && !node->getAttribute("texture").empty()) {
             const bool atRoot = depth == 1 || (depth == 2 && where.rfind("/static/", 0) == 0) ||
                                 (depth == 2 && where.rfind("/statistic/", 0) == 0);
-            checkText(file, node, where, tag, parent, root, atRoot);
+            checkText(file, node, where, tag, parent, root, atRoot, labelOf);
         }
+        Vector2 button;
+        const bool labels = tag == "caption" && buttonPoint(parent, button);
         for (int i = 0; i < node->getChildCount(); ++i) {
             Engine::iXML* child = nullptr;
             std::string childTag;
             if (node->getChildAt(i, child, &childTag) && child)
-                walk(file, root, node, child, where + "/" + childTag, childTag, depth + 1);
+                walk(file, root, node, child, where + "/" + childTag, childTag, depth + 1, labels ? &button : nullptr);
         }
     }
 

@@ -916,8 +916,9 @@ void cGame::useResurrection()
 void cGame::openShop()
 {
     // Asked by the towers manager, which has chosen the shop's page (the
-    // supplies when a resurrection is missing).
-    m_result = 1;
+    // supplies when a resurrection is missing). The mission waits behind
+    // the shop, which offers to continue it.
+    m_result = 2;
 }
 
 void cGame::openShopAtFirstPage()

@@ -276,8 +276,8 @@ void handleResult(int result)
     case APP_MODE_MISSION:
         if (result == 1 || result == 2) {
             cApp::showBanner();
-            // 2: the next mission is ready behind the shop, which offers to
-            // continue to it.
+            // 2: a mission waits behind the shop (the next one, or the one
+            // that sent the player for a supply), which offers to continue.
             cApp::s_shopReturnMode = APP_MODE_MISSION;
             cApp::s_shopShowContinue = result == 2;
             cApp::setMode(APP_MODE_SHOP, false);
