@@ -11,23 +11,58 @@ find_program(QM_RSVG_CONVERT rsvg-convert REQUIRED)
 set(QM_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 file(MAKE_DIRECTORY ${QM_DATA_DIR})
 set(QM_GENERATED_DATA gfx fonts sounds music atlases.xml textures.xml)
+# Folders of data/ that the build adds files to. Nothing is ever written into
+# the checkout (it may be read-only, or shared by several builds), so these
+# are folders of the build's own with each hand-written file linked.
+set(QM_MIXED_DATA particles)
+set(QM_GENERATED_DATA_FILES particles/particles.atlas)
+
+# Links in `dir` whose source entry in `source` went away.
+function(qm_remove_stale_links dir source)
+  file(GLOB _links RELATIVE ${dir} ${dir}/*)
+  foreach(_link IN LISTS _links)
+    if(IS_SYMLINK ${dir}/${_link} AND NOT EXISTS ${source}/${_link})
+      file(REMOVE ${dir}/${_link})
+    endif()
+  endforeach()
+endfunction()
 
 file(GLOB _qm_entries CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/data ${PROJECT_SOURCE_DIR}/data/*)
 foreach(_entry IN LISTS _qm_entries)
   if(_entry IN_LIST QM_GENERATED_DATA)
     message(FATAL_ERROR "data/${_entry}: this name is made by the build; move the file elsewhere")
   endif()
-  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/data/${_entry} ${QM_DATA_DIR}/${_entry} SYMBOLIC)
-endforeach()
-# Links whose source entry went away.
-file(GLOB _qm_links RELATIVE ${QM_DATA_DIR} ${QM_DATA_DIR}/*)
-foreach(_entry IN LISTS _qm_links)
-  if(IS_SYMLINK ${QM_DATA_DIR}/${_entry} AND NOT EXISTS ${PROJECT_SOURCE_DIR}/data/${_entry})
-    file(REMOVE ${QM_DATA_DIR}/${_entry})
+  set(_source ${PROJECT_SOURCE_DIR}/data/${_entry})
+  set(_linked ${QM_DATA_DIR}/${_entry})
+  if(NOT _entry IN_LIST QM_MIXED_DATA)
+    file(CREATE_LINK ${_source} ${_linked} SYMBOLIC)
+    continue()
   endif()
+  if(IS_SYMLINK ${_linked})
+    file(REMOVE ${_linked}) # the whole folder was linked by an older build
+  endif()
+  file(MAKE_DIRECTORY ${_linked})
+  file(GLOB _children CONFIGURE_DEPENDS RELATIVE ${_source} ${_source}/*)
+  foreach(_child IN LISTS _children)
+    # An older build wrote its output into the checkout: the build's own wins.
+    if(NOT "${_entry}/${_child}" IN_LIST QM_GENERATED_DATA_FILES)
+      file(CREATE_LINK ${_source}/${_child} ${_linked}/${_child} SYMBOLIC)
+    endif()
+  endforeach()
+  qm_remove_stale_links(${_linked} ${_source})
 endforeach()
+qm_remove_stale_links(${QM_DATA_DIR} ${PROJECT_SOURCE_DIR}/data)
 
 set(QM_DATA_OUTPUTS)
+
+# Particle sprites, drawn by our tool into the particle effects' atlas.
+set(_atlas ${QM_DATA_DIR}/particles/particles.atlas)
+add_custom_command(OUTPUT ${_atlas}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QM_DATA_DIR}/particles
+  COMMAND particlesprites ${_atlas}
+  DEPENDS particlesprites
+  COMMENT "Drawing the particle atlas" VERBATIM)
+list(APPEND QM_DATA_OUTPUTS ${_atlas})
 
 # Fonts: name, DejaVu file, pixel size. Layouts name fonts/<name>.fnt with
 # the texture fonts/<name>.png.

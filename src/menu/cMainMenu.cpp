@@ -30,6 +30,7 @@
 #include "iXML.h"
 #include "log.h"
 #include "platformHelpers.h"
+#include "settingNumbers.h"
 #include "textUtils.h"
 
 #include <chrono>
@@ -93,9 +94,7 @@ void cMainMenu::setGiftAnnouncer(tGiftAnnouncer announcer) { shared().announcer 
 
 cMainMenu::cMainMenu()
 {
-    int level = -1;
-    if (Engine::iSettings* settings = Engine::iSettings::getInstance())
-        settings->getInt("device", "performance", level);
+    const int level = Engine::readSetting(Engine::settingNumbers::kPerformance, -1);
     if (level >= 0) {
         setPerformanceLevel(level);
         m_probeFrame = -1;
@@ -236,7 +235,8 @@ void cMainMenu::runProbe()
         }
         setPerformanceLevel(level);
         if (Engine::iSettings* settings = Engine::iSettings::getInstance()) {
-            settings->setInt("device", "performance", level);
+            settings->setInt(Engine::settingNumbers::kPerformance.section, Engine::settingNumbers::kPerformance.key,
+                             level);
             if (auto* file = dynamic_cast<Engine::cSettings*>(settings))
                 file->save();
         }

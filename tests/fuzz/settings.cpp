@@ -4,11 +4,15 @@
 // is the same or has U+FFFD in place of units XML cannot hold, and nothing
 // else is lost.
 //
+// The numbers that size or count something are read from whatever the reader
+// took in: each comes back within its bounds or as the caller's default.
+//
 // Input: the first byte picks the mode. Reader: the rest is the settings
 // file. Writer: the rest is a section name, a key name and a value (UTF-16
 // little-endian units), separated by zero bytes.
 #include "cSettings.h"
 #include "log.h"
+#include "settingNumbers.h"
 #include "support/memoryFileManager.h"
 
 #include <cstdint>
@@ -79,11 +83,25 @@ void roundTrip(cFuzzFiles& files, std::unique_ptr<Engine::cSettings>& settings)
     check(settings->toText() == text);
 }
 
+void readNumbers(Engine::cSettings& settings)
+{
+    namespace n = Engine::settingNumbers;
+    for (const Engine::sIntSetting& setting : {n::kWidth, n::kHeight, n::kSpriteReserve, n::kPerformance}) {
+        const int value = Engine::readSetting(settings, setting, -7);
+        check(value == -7 || (value >= setting.lowest && value <= setting.highest));
+    }
+    for (const Engine::sFloatSetting& setting : {n::kSoundVolume, n::kMusicVolume}) {
+        const float value = Engine::readSetting(settings, setting, -7.0f);
+        check(value == -7.0f || (value >= setting.lowest && value <= setting.highest));
+    }
+}
+
 void fuzzReader(const uint8_t* data, size_t size)
 {
     cFuzzFiles files;
     files.files[kPath] = Bytes(data, data + size);
     auto settings = std::make_unique<Engine::cSettings>(kPath);
+    readNumbers(*settings);
     roundTrip(files, settings);
     settings.reset();
 }

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 using namespace Engine;
 using namespace platform;
 using gfxtest::cFakeDisplay;
@@ -39,9 +42,13 @@ struct Fixture {
     cRecordingDevice* device = nullptr;
     std::unique_ptr<cGraphics> graphics;
 
-    Fixture(int desktopW, int desktopH, bool fullscreen, int frame = 0, bool pow2 = false)
+    // `keys`: further keys of the settings section "graphics".
+    Fixture(int desktopW, int desktopH, bool fullscreen, int frame = 0, bool pow2 = false,
+            const std::map<std::string, std::string>& keys = {})
     {
         settings.set("graphics", "fullscreen", fullscreen ? "1" : "0");
+        for (const auto& [key, value] : keys)
+            settings.set("graphics", key, value);
         auto d = std::make_unique<cFakeDisplay>(desktopW, desktopH, frame);
         display = d.get();
         graphics = std::make_unique<cGraphics>(
@@ -157,6 +164,42 @@ TEST(GraphicsOwner, WindowFrameIsKeptOnScreen)
     EXPECT_FALSE(f.graphics->isFullscreen());
     EXPECT_EQ(f.display->client.y, 12);
     EXPECT_EQ(f.display->client.height, 600);
+}
+
+// Window sizes and sprite reserves past any screen (their centring and
+// scaling would overflow) or that are no number give the defaults.
+TEST(GraphicsOwner, UnusableWindowSizesAndSpriteReservesGiveTheDefaults)
+{
+    struct Case {
+        const char* width;
+        const char* height;
+        const char* reserve;
+        bool fullscreen;
+    } cases[] = {
+        {"-2147483648", "2000000000", "-1", false},
+        {"2000000000", "2000000000", "4294967295", true},
+        {"0", "-600", "0", false},
+        {"wide", "600px", "many", true},
+        {"99999999999999999999", "1e9", "1e9", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        LogCapture log;
+        Fixture f(1920, 1080, c.fullscreen, 0, false,
+                  {{"width", c.width}, {"height", c.height}, {"reserve_sprite_count", c.reserve}});
+        cGraphics& g = *f.graphics;
+        EXPECT_EQ(g.isFullscreen(), c.fullscreen);
+        EXPECT_EQ(g.getWidth(), c.fullscreen ? 1066 : 800);
+        EXPECT_EQ(g.getHeight(), 600);
+        EXPECT_EQ(g.getSpriteReserve(), 1024u);
+        if (!c.fullscreen) {
+            EXPECT_EQ(f.display->client.x, 560);
+            EXPECT_EQ(f.display->client.y, 240);
+        }
+        EXPECT_TRUE(log.has("(WW) Setting graphics/width"));
+        EXPECT_TRUE(log.has("(WW) Setting graphics/height"));
+        EXPECT_TRUE(log.has("(WW) Setting graphics/reserve_sprite_count"));
+    }
 }
 
 TEST(GraphicsOwner, TooLargeWindowSwitchesToFullscreen)

@@ -356,6 +356,27 @@ TEST_F(MenuScreen, FrameRateProbeStoresItsLevelOnce)
     s_performanceLevel = PERFOMANCE_NORMAL;
 }
 
+// A stored level that is no level (hand-edited, or from a damaged file) is
+// measured again rather than kept or trusted.
+TEST_F(MenuScreen, AnUnusableStoredLevelIsMeasuredAgain)
+{
+    s_performanceLevel = PERFOMANCE_NORMAL;
+    startMenu();
+    Engine::iSettings* settings = Engine::iSettings::getInstance();
+    for (const char* text : {"2147483648", "7", "-1", "-2147483648", "fast", "1.5", ""}) {
+        SCOPED_TRACE(text);
+        settings->setString("device", "performance", text);
+        cMainMenu next;
+        EXPECT_TRUE(next.isProbing());
+        EXPECT_EQ(s_performanceLevel, PERFOMANCE_NORMAL);
+    }
+    settings->setString("device", "performance", " 0 ");
+    cMainMenu stored;
+    EXPECT_FALSE(stored.isProbing());
+    EXPECT_EQ(s_performanceLevel, PERFOMANCE_LOW);
+    s_performanceLevel = PERFOMANCE_NORMAL;
+}
+
 TEST_F(MenuScreen, FrameRateProbeWithoutTimeKeepsTheLevel)
 {
     cMainMenu::setCounter(&fakeCounter, 1000000);

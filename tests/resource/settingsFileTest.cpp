@@ -3,6 +3,7 @@
 #include "resourceFixture.h"
 
 #include "cSettings.h"
+#include "settingNumbers.h"
 #include "iXML.h"
 
 using namespace qmtest;
@@ -147,6 +148,64 @@ TEST_F(SettingsRoundTripTest, DamagedUserCopyWithoutShippedSettingsLeavesTheStor
     int height = 0;
     EXPECT_TRUE(settings.getInt("graphics", "height", height));
     EXPECT_EQ(height, 480);
+}
+
+// A hand-edited number that sizes or counts something is held to its bounds:
+// one that is too big, negative, or not one plain number falls back to the
+// caller's default with a warning naming the key, and any value within the
+// bounds, the bounds included, is taken.
+TEST_F(SettingsRoundTripTest, NumbersThatSizeOrCountAreReadWithinTheirBounds)
+{
+    namespace n = Engine::settingNumbers;
+    const Engine::sIntSetting ints[] = {n::kWidth, n::kHeight, n::kSpriteReserve, n::kPerformance};
+    const Engine::sFloatSetting floats[] = {n::kSoundVolume, n::kMusicVolume};
+    const std::string refused[] = {
+        "2000000000", "-2147483648", "99999999999999999999999", "1e300", "-1", "-0.5", "wide",
+        "12px",       "0x10",        "1 2",                     "nan",   "inf",
+    };
+    const auto settingsFile = [](const std::string& text) {
+        return "<main><graphics width=\"" + text + "\" height=\"" + text + "\" reserve_sprite_count=\"" + text +
+               "\" /><Sound Sound=\"" + text + "\" Music=\"" + text + "\" /><device performance=\"" + text +
+               "\" /></main>";
+    };
+    start();
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        writeUserCopy(settingsFile(text));
+        Engine::cSettings settings("sys/settings.xml");
+        for (const Engine::sIntSetting& setting : ints) {
+            m_log.clear();
+            EXPECT_EQ(Engine::readSetting(settings, setting, 77), 77) << setting.key;
+            EXPECT_TRUE(logged(std::string("(WW) Setting ") + setting.section + "/" + setting.key)) << setting.key;
+        }
+        for (const Engine::sFloatSetting& setting : floats) {
+            m_log.clear();
+            EXPECT_EQ(Engine::readSetting(settings, setting, 0.25f), 0.25f) << setting.key;
+            EXPECT_TRUE(logged(std::string("(WW) Setting ") + setting.section + "/" + setting.key)) << setting.key;
+        }
+    }
+    for (const Engine::sIntSetting& setting : ints) {
+        SCOPED_TRACE(setting.key);
+        for (const int value : {setting.lowest, setting.highest}) {
+            writeUserCopy(settingsFile(" " + std::to_string(value) + " "));
+            Engine::cSettings settings("sys/settings.xml");
+            EXPECT_EQ(Engine::readSetting(settings, setting, 77), value);
+        }
+    }
+    writeUserCopy(settingsFile("0.5"));
+    {
+        Engine::cSettings settings("sys/settings.xml");
+        for (const Engine::sFloatSetting& setting : floats)
+            EXPECT_EQ(Engine::readSetting(settings, setting, 0.25f), 0.5f) << setting.key;
+    }
+    // An absent key, and the empty value the store writes for one, keep the
+    // default without a word.
+    writeUserCopy("<main><graphics width=\"\" /></main>");
+    m_log.clear();
+    Engine::cSettings settings("sys/settings.xml");
+    EXPECT_EQ(Engine::readSetting(settings, n::kWidth, 800), 800);
+    EXPECT_EQ(Engine::readSetting(settings, n::kHeight, 600), 600);
+    EXPECT_FALSE(logged("(WW)"));
 }
 
 } // namespace

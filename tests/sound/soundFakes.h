@@ -50,7 +50,14 @@ public:
 
     bool getColor(const std::string&, const std::string&, Engine::DXColor&) override { return false; }
     bool getWString(const std::string&, const std::string&, std::wstring&) override { return false; }
-    bool getString(const std::string&, const std::string&, std::string&) override { return false; }
+    bool getString(const std::string& s, const std::string& k, std::string& out) override
+    {
+        auto it = values.find(s + "/" + k);
+        if (it == values.end())
+            return false;
+        out = it->second;
+        return true;
+    }
     bool getVector3(const std::string&, const std::string&, Engine::Vector3&) override { return false; }
     bool getULong(const std::string&, const std::string&, uint32_t&) override { return false; }
     bool getLong(const std::string&, const std::string&, int32_t&) override { return false; }

@@ -173,7 +173,7 @@ TEST_F(SoundManagerTest, UpdateAppliesVolumeAndPitch)
     EXPECT_FLOAT_EQ(manager->getSoundVolume(), 0.0f);
 }
 
-TEST_F(SoundManagerTest, VolumesFromTheSettingsAreClampedAndMusicFollowsSound)
+TEST_F(SoundManagerTest, VolumesOutsideZeroToOneAreRefusedAndMusicFollowsSound)
 {
     struct Case {
         const char* sound; // null: key missing
@@ -181,8 +181,9 @@ TEST_F(SoundManagerTest, VolumesFromTheSettingsAreClampedAndMusicFollowsSound)
         float expectedSound, expectedMusic;
     };
     const Case cases[] = {
-        {"1.5", nullptr, 1.0f, 1.0f},  {"0.3", nullptr, 0.3f, 0.3f}, {"-0.5", "2", 0.0f, 1.0f},
-        {nullptr, nullptr, 1.0f, 1.0f}, {"0.4", "0.7", 0.4f, 0.7f},  {"x", "-1", 1.0f, 0.0f},
+        {"1.5", nullptr, 1.0f, 1.0f},  {"0.3", nullptr, 0.3f, 0.3f}, {"-0.5", "2", 1.0f, 1.0f},
+        {nullptr, nullptr, 1.0f, 1.0f}, {"0.4", "0.7", 0.4f, 0.7f},  {"x", "-1", 1.0f, 1.0f},
+        {"0.2", "1e30", 0.2f, 0.2f},    {"nan", "0.6", 1.0f, 0.6f},  {" 0.5 ", "0", 0.5f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.sound ? c.sound : "none") << " / " << (c.music ? c.music : "none"));

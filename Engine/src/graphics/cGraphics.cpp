@@ -22,6 +22,7 @@
 #include "iFileManager.h"
 #include "iLogic.h"
 #include "iSettings.h"
+#include "settingNumbers.h"
 #include "imageDecoders.h"
 #include "log.h"
 #include "platformHelpers.h"
@@ -38,6 +39,8 @@ using namespace platform;
 namespace {
 
 constexpr const char* kSection = "graphics";
+// The window size when the settings give none that is usable.
+constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
 
 void copyColor(float* out, const DXColor& c)
 {
@@ -214,15 +217,10 @@ cGraphics::~cGraphics()
 void cGraphics::readConfiguration()
 {
     if (iSettings* s = iSettings::getInstance()) {
-        s->getInt(kSection, "width", m_configuredWidth);
-        s->getInt(kSection, "height", m_configuredHeight);
+        m_configuredWidth = readSetting(*s, settingNumbers::kWidth, kDefaultWidth);
+        m_configuredHeight = readSetting(*s, settingNumbers::kHeight, kDefaultHeight);
         s->getBool(kSection, "fullscreen", m_fullscreen);
-        s->getUInt(kSection, "reserve_sprite_count", m_spriteReserve);
-    }
-    if (m_configuredWidth <= 0 || m_configuredHeight <= 0) {
-        log("(WW) graphics width and height must be positive; using 800x600");
-        m_configuredWidth = 800;
-        m_configuredHeight = 600;
+        m_spriteReserve = unsigned(readSetting(*s, settingNumbers::kSpriteReserve, int(m_spriteReserve)));
     }
     iConstants* c = iConstants::getInstance();
     if (!c)

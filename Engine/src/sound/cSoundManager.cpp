@@ -16,6 +16,7 @@
 #include "iAudioSource.h"
 #include "iResourceManager.h"
 #include "iSettings.h"
+#include "settingNumbers.h"
 #include "log.h"
 #include "soundAssert.h"
 #include "soundUses.h"
@@ -24,26 +25,6 @@
 #include <cmath>
 
 namespace Engine {
-
-namespace {
-
-const char* const kSection = "Sound";
-const char* const kSoundKey = "Sound";
-const char* const kMusicKey = "Music";
-
-// Settings are edited by hand too: anything outside 0..1 is pulled in, and a
-// text that is not a number keeps the default.
-float settingsVolume(const char* key, float fallback)
-{
-    float value = fallback;
-    if (iSettings* settings = iSettings::getInstance())
-        settings->getFloat(kSection, key, value);
-    if (std::isnan(value))
-        return fallback;
-    return std::clamp(value, 0.0f, 1.0f);
-}
-
-} // namespace
 
 cSoundManager::cSoundManager()
 {
@@ -93,8 +74,8 @@ bool cSoundManager::init()
     }
     m_initialized = true;
 
-    m_soundVolume = settingsVolume(kSoundKey, 1.0f);
-    setMusicVolume(settingsVolume(kMusicKey, m_soundVolume));
+    m_soundVolume = readSetting(settingNumbers::kSoundVolume, 1.0f);
+    setMusicVolume(readSetting(settingNumbers::kMusicVolume, m_soundVolume));
     return true;
 }
 
@@ -104,8 +85,8 @@ void cSoundManager::shutdown()
         return;
     if (iSettings* settings = iSettings::getInstance()) {
         const float music = getMusicVolume();
-        settings->setFloat(kSection, kMusicKey, music);
-        settings->setFloat(kSection, kSoundKey, m_soundVolume);
+        settings->setFloat(settingNumbers::kMusicVolume.section, settingNumbers::kMusicVolume.key, music);
+        settings->setFloat(settingNumbers::kSoundVolume.section, settingNumbers::kSoundVolume.key, m_soundVolume);
     }
     releaseMusic();
     for (sVoice& voice : m_voices) {

@@ -17,10 +17,10 @@
 #include "converters.h"
 #include "iPlayerTutorials.h"
 #include "iProfileUser.h"
-#include "iSettings.h"
 #include "iXML.h"
 #include "log.h"
 #include "profileKeys.h"
+#include "settingNumbers.h"
 #include "system/documents/gameDocument.h"
 
 #include <algorithm>
@@ -46,14 +46,6 @@ float clampVolume(const char* name, float value)
         return value;
     Engine::log("(WW) Volume \"%s\" %g out of range; clamped.", name, double(value));
     return value > 1.0f ? 1.0f : 0.0f; // NaN lands here too
-}
-
-float settingsVolume(const char* key)
-{
-    float value = 1.0f;
-    if (Engine::iSettings* settings = Engine::iSettings::getInstance())
-        settings->getFloat("Sound", key, value);
-    return value;
 }
 
 // First whitespace-delimited word of an attribute, as UTF-8.
@@ -352,8 +344,8 @@ void cGameState::newProfile()
     setInt(getProfileKey(KEY_SHOP_LAST_OPENED_PAGE), 0);
     setInt(getProfileKey(KEY_ENEMY_SOLDIERS_DIED), 0);
 
-    const float sound = clampVolume(kSound, settingsVolume(kSound));
-    const float music = clampVolume(kMusic, settingsVolume(kMusic));
+    const float sound = Engine::readSetting(Engine::settingNumbers::kSoundVolume, 1.0f);
+    const float music = Engine::readSetting(Engine::settingNumbers::kMusicVolume, 1.0f);
     applyVolumes(music, sound);
     setFloat(kSound, sound);
     setFloat(kMusic, music);

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <set>
 
 bool cEnemyManager::s_prizeBoxTaken = false;
 
@@ -25,10 +24,6 @@ std::map<std::string, int>& unitKindTable()
     static std::map<std::string, int> table;
     return table;
 }
-
-const char* const kKindNames[UNIT_KIND_COUNT] = {
-    "soldier", "truck", "car", "light tank", "heavy tank", "troop carrier", "fighter", "airship", "bomber", "prize box",
-};
 
 // The checks a units file must pass before any unit is made from it. Each
 // reports the first fault it finds in `error`.
@@ -220,22 +215,17 @@ void cEnemyManager::readUnitKinds()
         table.emplace(id, kind);
     }
 
+    // A kind without a prototype is not a fault of the file: a mission may
+    // send only some kinds, and a wave group of a missing kind is dropped
+    // where the waves are read.
     std::string error;
     cUnitsCheck check(table, error);
     bool valid = true;
-    std::set<int> kinds;
     for (const auto& [id, kind] : table) {
         Engine::iXML* node = nullptr;
         if (!m_unitsNode->getChild(id, node) || !node || !check.prototype(id, *node)) {
             valid = false;
             break;
-        }
-        kinds.insert(kind);
-    }
-    for (int kind = 0; valid && kind < UNIT_KIND_COUNT; ++kind) {
-        if (kinds.count(kind) == 0) {
-            error = "no unit of kind " + std::to_string(kind) + " (" + kKindNames[kind] + ")";
-            valid = false;
         }
     }
     if (!valid) {
@@ -246,6 +236,7 @@ void cEnemyManager::readUnitKinds()
         return;
     }
 
+    // Soldiers may be missing from the file like any kind.
     m_keptSoldier = createEnemy(UNIT_SOLDIER);
     if (m_keptSoldier)
         m_keptSoldier->load(0);

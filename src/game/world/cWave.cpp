@@ -80,8 +80,12 @@ int cWave::load(const Engine::iXML& node, const iWaveHost* host, const std::stri
         Engine::stringToNarrow(unitId, child->getAttribute("enemy_id"));
         sWaveUnits group;
         group.kind = host->getUnitKind(unitId);
-        if (group.kind < 0 || group.kind > kPrizeBoxKind)
+        if (group.kind < 0 || group.kind > kPrizeBoxKind) {
+            // Also a kind the mission's units file has no prototype for.
+            Engine::log("(EE) %s: enemy group \"%s\" names no unit of the units file; group dropped.",
+                file.empty() ? "waves" : file.c_str(), unitId.c_str());
             continue;
+        }
         if (!readGroup(*child, group, file))
             continue;
         if (state) {

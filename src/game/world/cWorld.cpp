@@ -31,10 +31,10 @@
 #include "iFile.h"
 #include "iFileManager.h"
 #include "iResourceManager.h"
-#include "iSettings.h"
 #include "log.h"
 #include "mathUtils.h"
 #include "platformHelpers.h"
+#include "settingNumbers.h"
 #include "system/effects/cBackground.h"
 #include "system/particles/cExplodingManager.h"
 #include "system/render/gfxAnimation.h"
@@ -74,10 +74,8 @@ const sAreaSettings& areaSettings()
 {
     static const sAreaSettings settings = [] {
         sAreaSettings s;
-        if (Engine::iSettings* store = Engine::iSettings::getInstance()) {
-            store->getInt("graphics", "width", s.width);
-            store->getInt("graphics", "height", s.height);
-        }
+        s.width = Engine::readSetting(Engine::settingNumbers::kWidth, s.width);
+        s.height = Engine::readSetting(Engine::settingNumbers::kHeight, s.height);
         return s;
     }();
     return settings;

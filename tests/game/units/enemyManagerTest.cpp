@@ -4,6 +4,7 @@
 #include "game/state/profileKeys.h"
 #include "game/world/cNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -28,8 +29,8 @@ TEST_F(EnemyTest, ReadsEveryKindAndItsMovementClass)
     EXPECT_EQ(enemies.spawn(42, 0xffffffff, 0, 0), nullptr);
 }
 
-// A units file is refused whole, with a line that says why, when any part of
-// it cannot be used; then no kind is known and nothing spawns.
+// A units file is refused whole, with a line that says why, when any
+// prototype in it cannot be used; then no kind is known and nothing spawns.
 TEST_F(EnemyTest, RefusesBadUnitsFiles)
 {
     const std::string full = kUnits;
@@ -38,8 +39,6 @@ TEST_F(EnemyTest, RefusesBadUnitsFiles)
         const char* to;
         const char* message;
     } cases[] = {
-        {"<prize internal_id=\"9\"", "<prize internal_id=\"10\"", "no unit of kind 9 (prize box)"},
-        {"<car internal_id=\"2\"", "<car internal_id=\"-2\"", "no unit of kind 2 (car)"},
         {"contain_id=\"soldier\"", "contain_id=\"ghost\"",
          "unit \"carrier\": troop_carrier contain_id names no unit (\"ghost\")"},
         {"<truck internal_id=\"1\" kind=\"1\"", "<truck internal_id=\"1\" kind=\"3\"", "unit \"truck\": kind"},
@@ -74,6 +73,68 @@ TEST_F(EnemyTest, RefusesBadUnitsFiles)
     cEnemyManager empty(&m_host);
     EXPECT_TRUE(logged("(EE) Units section not defined!"));
     EXPECT_EQ(empty.spawn(UNIT_SOLDIER, 0xffffffff, 0, 0), nullptr);
+}
+
+// The units file with the prototypes of `absent` taken out.
+std::string unitsWithout(const std::vector<std::string>& absent)
+{
+    std::string text = kUnits;
+    for (const std::string& tag : absent) {
+        const std::regex element("<" + tag + " [^>]*?/>|<" + tag + " [\\s\\S]*?</" + tag + ">");
+        const std::string before = text;
+        text = std::regex_replace(text, element, "", std::regex_constants::format_first_only);
+        EXPECT_NE(text, before) << tag;
+    }
+    return text;
+}
+
+// A units file without some kinds is no fault: the kinds it has are
+// registered and spawn, the others spawn nothing, whichever kinds are gone.
+TEST_F(EnemyTest, AUnitsFileWithoutSomeKindsRegistersThoseItHas)
+{
+    struct {
+        std::vector<std::string> absent;
+        std::vector<int> missing;
+    } cases[] = {
+        {{"prize"}, {UNIT_PRIZE_BOX}},
+        {{"soldier", "carrier"}, {UNIT_SOLDIER, UNIT_TROOP_CARRIER}},
+        {{"truck", "car", "tank_light", "tank_heavy", "carrier", "fighter", "airship", "bomber", "prize"},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {{"soldier", "truck", "car", "tank_light", "tank_heavy", "carrier", "fighter", "airship", "bomber"},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.absent.front());
+        setUnits(unitsWithout(c.absent));
+        m_resources.reset();
+        m_resources = std::make_unique<Engine::cResourceManager>();
+        m_log.clear();
+        cEnemyManager enemies(&m_host);
+        EXPECT_TRUE(enemies.isLoaded());
+        EXPECT_FALSE(logged("(EE)"));
+        EXPECT_EQ(cEnemyManager::getUnitKinds().size(), 10u - c.missing.size());
+        for (int kind = 0; kind < UNIT_KIND_COUNT; ++kind) {
+            const bool missing = std::find(c.missing.begin(), c.missing.end(), kind) != c.missing.end();
+            cEnemyBase* unit = enemies.spawn(kind, 0xffffffff, 0, 0);
+            EXPECT_EQ(unit == nullptr, missing) << kind;
+            EXPECT_EQ(enemies.getKindName(kind).empty(), missing) << kind;
+        }
+        for (int i = 0; i < 60; ++i)
+            enemies.update(1.0f / 60.0f);
+    }
+    // An id out of the kinds' range registers nothing, like an absent one.
+    for (const char* id : {"10", "-2", "", "car"}) {
+        std::string text = kUnits;
+        const std::string from = "<car internal_id=\"2\"";
+        text.replace(text.find(from), from.size(), std::string("<car internal_id=\"") + id + "\"");
+        setUnits(text);
+        m_resources.reset();
+        m_resources = std::make_unique<Engine::cResourceManager>();
+        cEnemyManager enemies(&m_host);
+        EXPECT_EQ(cEnemyManager::findUnitKind("car"), -1) << id;
+        EXPECT_EQ(enemies.spawn(UNIT_CAR, 0xffffffff, 0, 0), nullptr) << id;
+        EXPECT_NE(enemies.spawn(UNIT_TRUCK, 0xffffffff, 0, 0), nullptr) << id;
+    }
 }
 
 TEST_F(EnemyTest, ShootPeriodOfZeroLetsEveryUnitFire)
