@@ -18,9 +18,9 @@ cFacebookComponentImpl* current(const char* request)
 
 } // namespace
 
-cFacebookComponent* createFacebookComponent(iFacebookDelegate* delegate)
+std::unique_ptr<cFacebookComponent> createFacebookComponent(iFacebookDelegate* delegate)
 {
-    return delegate ? new cFacebookComponent(delegate) : nullptr;
+    return delegate ? std::make_unique<cFacebookComponent>(delegate) : nullptr;
 }
 
 cFacebookComponent::cFacebookComponent(iFacebookDelegate* delegate)

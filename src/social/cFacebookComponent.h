@@ -76,6 +76,6 @@ private:
     std::unique_ptr<cFacebookComponentImpl> m_impl;
 };
 
-// A new component over the delegate, owned by the caller; null (and the
-// delegate untouched) for a null delegate.
-cFacebookComponent* createFacebookComponent(iFacebookDelegate* delegate);
+// A new component over the delegate (which it takes over); null, and
+// nothing created, for a null delegate.
+std::unique_ptr<cFacebookComponent> createFacebookComponent(iFacebookDelegate* delegate);

@@ -108,9 +108,9 @@ cFacebookComponentImpl_Dummy::cFacebookComponentImpl_Dummy(iFacebookDelegate* de
 
 cFacebookComponentImpl_Dummy::~cFacebookComponentImpl_Dummy() = default;
 
-cFacebookComponentImpl* createFacebookComponentImpl_Dummy(iFacebookDelegate* delegate)
+std::unique_ptr<cFacebookComponentImpl> createFacebookComponentImpl_Dummy(iFacebookDelegate* delegate)
 {
-    return new cFacebookComponentImpl_Dummy(delegate);
+    return std::make_unique<cFacebookComponentImpl_Dummy>(delegate);
 }
 
 void cFacebookComponentImpl_Dummy::loadUsers()

@@ -3,6 +3,7 @@
 #include "cFacebookComponentImpl.h"
 #include "sFacebookUser.h"
 
+#include <memory>
 #include <vector>
 
 // The social network offline: the local player and the friends come from
@@ -61,4 +62,4 @@ public:
     static void resetUsers();
 };
 
-cFacebookComponentImpl* createFacebookComponentImpl_Dummy(iFacebookDelegate* delegate);
+std::unique_ptr<cFacebookComponentImpl> createFacebookComponentImpl_Dummy(iFacebookDelegate* delegate);

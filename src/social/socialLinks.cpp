@@ -34,9 +34,11 @@ bool isWebAddress(const std::string& url)
         const std::string prefix(scheme);
         if (url.size() <= prefix.size())
             return false;
-        for (size_t i = 0; i < prefix.size(); ++i)
-            if (char(url[i] | 0x20) != prefix[i] && url[i] != prefix[i])
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            const char c = url[i] >= 'A' && url[i] <= 'Z' ? char(url[i] - 'A' + 'a') : url[i];
+            if (c != prefix[i])
                 return false;
+        }
         return true;
     };
     return startsWith("http://") || startsWith("https://");

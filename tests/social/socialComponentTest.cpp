@@ -87,7 +87,7 @@ protected:
     void addUsersFile(const std::string& text) { m_files.files["facebook_users.xml"] = {text.begin(), text.end()}; }
     cFacebookComponent& create()
     {
-        m_component.reset(createFacebookComponent(new cRecordingDelegate(m_answers)));
+        m_component = createFacebookComponent(new cRecordingDelegate(m_answers));
         return *m_component;
     }
     // The one answer the last request gave.
@@ -304,7 +304,7 @@ TEST_F(SocialComponent, TheFacadeOwnsItsDelegateAndFollowsTheState)
     EXPECT_EQ(cFacebookComponent::getState(), 0);
 
     bool deleted = false;
-    m_component.reset(createFacebookComponent(new cRecordingDelegate(m_answers, &deleted)));
+    m_component = createFacebookComponent(new cRecordingDelegate(m_answers, &deleted));
     ASSERT_NE(m_component, nullptr);
     EXPECT_EQ(cFacebookComponent::getState(), 1);
     EXPECT_EQ(cFacebookComponent::login(kUserData, 0), 0);
@@ -406,7 +406,7 @@ TEST_F(SocialComponent, OtherRequestsAnswerAtOnce)
         std::vector<sEcho> echoes;
     };
     auto* delegate = new sEchoDelegate(m_answers);
-    m_component.reset(createFacebookComponent(delegate));
+    m_component = createFacebookComponent(delegate);
     cFacebookComponent::sendRequest("to", "message", "data", "title", kUserData, 0);
     m_component->sendGiftTo("to", "message", "gift", "title", kUserData, 0);
     cFacebookComponent::sendRequest("to", "message", "data", 0);
