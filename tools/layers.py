@@ -20,6 +20,7 @@ LAYERS = {
     'game': [['state'], ['world'], ['units', 'towers'], ['hud'], ['mission', 'tutorials'], ['editor']],
 }
 PARTS = ['system', 'game']  # then the front end
+BELOW = {'social'}  # libraries of their own under the shell
 ASSEMBLY = {'src/system/app/cApp.cpp', 'src/system/app/appScreens.cpp'}
 READS_STATE = {'system/widgets', 'system/screens'}
 INCLUDE_DIRS = ['src', 'Engine/include', 'platform/include']
@@ -31,6 +32,8 @@ def rank(path):
     parts = path.split('/')
     if parts[0] != 'src' or len(parts) < 3:
         return None
+    if parts[1] in BELOW:
+        return (-1, 0, parts[1])
     if parts[1] in LAYERS:
         for i, names in enumerate(LAYERS[parts[1]]):
             if parts[2] in names:

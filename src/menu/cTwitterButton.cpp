@@ -3,6 +3,7 @@
 #include "menuText.h"
 
 #include "game/state/cGameState.h"
+#include "social/socialLinks.h"
 #include "system/render/gfxSprite.h"
 
 #include "iXML.h"
@@ -41,10 +42,26 @@ void cTwitterButton::readMessage(Engine::iXML* node)
 
 void cTwitterButton::draw() { guiButton::draw(); }
 
+guiObject* cTwitterButton::create(int id, Engine::iXML* layout, const char* child)
+{
+    auto* button = new cTwitterButton(id, layout, child);
+    button->setTweetText(button->getBody());
+    return button;
+}
+
 bool cTwitterButton::onMouseButton(bool down)
 {
-    guiButton::onMouseButton(down);
+    if (guiButton::onMouseButton(down))
+        sendTweet();
     return false;
+}
+
+void cTwitterButton::sendTweet()
+{
+    if (!postToTwitter(m_tweetText.c_str(), nullptr))
+        return;
+    if (cGameState* state = cGameState::getInstance())
+        state->setInt("is_twitted", 1);
 }
 
 bool cTwitterButton::isNotTwitted()

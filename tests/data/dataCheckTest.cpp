@@ -41,7 +41,7 @@ const char* const kNamedFiles[] = {
     "missionselector/selectionmanager.xml", "game/christmas_action_greeting_view.xml",
     "game/resume_saved_game_confirmation.xml",
     "options/options.xml", "options/confirmation.xml", "options/credits.xml",
-    "options/fullscreen.xml", "options/fullscreen_change.xml", "comics/comics.xml",
+    "options/fullscreen.xml", "options/fullscreen_change.xml", "comics/comics.xml", "facebook_users.xml",
     "sys/constants.xml",        "sys/settings.xml",          "sys/strings.xml",
     "atlases.xml",              "textures.xml",              "common/messagebox.xml",
     "common/notifications.xml", "common/tooltip.xml",        "common/fadeeffect.xml",
@@ -170,7 +170,7 @@ protected:
         auto font = [this](const std::string& v) { return checkFont(v); };
         auto text = [this](const std::string& v) { return checkString(v); };
         auto sound = [this](const std::string& v) { return checkSound(v); };
-        return {{"texture", texture}, {"texture1", texture}, {"texture2", texture}, {"font", font},
+        return {{"texture", texture}, {"texture1", texture}, {"texture2", texture}, {"avatar", texture}, {"font", font},
                 {"font1", font}, {"font2", font}, {"string", text}, {"string_before", text},
                 {"string_after", text}, {"text", text}, {"click", sound}, {"sound", sound}, {"music", sound}};
     }

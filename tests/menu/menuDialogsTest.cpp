@@ -8,7 +8,11 @@
 #include "menu/cAwards.h"
 #include "menu/cPromoComics.h"
 #include "menu/cTwitterButton.h"
+#include "social/socialLinks.h"
 #include "system/documents/layoutDocuments.h"
+#include "system/screens/cOptions.h"
+#include "system/screens/cOptionsScreen.h"
+#include "system/widgets/cFacebookButton.h"
 #include "system/widgets/guiList.h"
 
 #include "iXML.h"
@@ -99,6 +103,17 @@ TEST_F(MenuScreen, PromoComicsAdvanceByTimeAndPlayTheMenuMusicWhenClosed)
     EXPECT_EQ(comics.getButtons(), nullptr);
 }
 
+namespace {
+
+std::vector<std::string>* s_opened = nullptr;
+bool recordSocialUrl(const std::string& url)
+{
+    s_opened->push_back(url);
+    return true;
+}
+
+} // namespace
+
 TEST_F(MenuScreen, TwitterButtonNeverReportsItsClick)
 {
     startMenu();
@@ -123,15 +138,64 @@ TEST_F(MenuScreen, TwitterButtonNeverReportsItsClick)
         EXPECT_EQ(twitter->getBody(), "I am defending the realm in Quill March!");
         twitter->setTweetText(twitter->getBody());
 
+        // The click sends the tweet by itself and the profile remembers it.
+        std::vector<std::string> opened;
+        s_opened = &opened;
+        setSocialUrlOpener(&recordSocialUrl);
         twitter->setHover(true);
         EXPECT_FALSE(twitter->onMouseButton(true));
+        EXPECT_TRUE(cTwitterButton::isNotTwitted());
         EXPECT_FALSE(twitter->onMouseButton(false));
         EXPECT_FALSE(twitter->getState());
-        EXPECT_TRUE(cTwitterButton::isNotTwitted());
+        EXPECT_FALSE(cTwitterButton::isNotTwitted());
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_NE(opened[0].find("/intent/tweet?text=I%20am%20defending%20the%20realm%20in%20Quill%20March%21%20%23"),
+                  std::string::npos)
+            << opened[0];
+        resetSocialLinks();
 
         cTwitterButton missing(105, node.get(), "btnnothere");
         EXPECT_TRUE(missing.getUrl().empty());
         EXPECT_TRUE(missing.getBody().empty());
     }
     EXPECT_EQ(g_twitterButton, nullptr);
+}
+
+// The shipped options: the Twitter button tweets its text and the social
+// button opens the game's page once; the profile remembers both, and the
+// social button then shows its visited picture.
+TEST_F(MenuScreen, OptionsSocialButtonsShareTheGame)
+{
+    startMenu();
+    std::vector<std::string> opened;
+    s_opened = &opened;
+    setSocialUrlOpener(&recordSocialUrl);
+    click(menu()->getWidgets()->findById(cMainMenu::BTN_OPTIONS));
+    for (int i = 0; i < 20 && !(cApp::s_mode == APP_MODE_OPTIONS && cApp::getState() == cApp::STATE_RUNNING); ++i)
+        frame();
+    auto* screen = dynamic_cast<cOptionsScreen*>(cApp::getScreen(APP_MODE_OPTIONS));
+    ASSERT_NE(screen, nullptr);
+    guiManager* widgets = screen->getOptions()->getManager();
+    auto* twitter = dynamic_cast<cTwitterButton*>(widgets->findById(cOptions::ID_TWITTER));
+    auto* social = dynamic_cast<cFacebookButton*>(widgets->findById(cOptions::ID_FACEBOOK));
+    ASSERT_NE(twitter, nullptr);
+    ASSERT_NE(social, nullptr);
+    cGameState* state = cGameState::getInstance();
+    EXPECT_EQ(social->getVariant(), 0);
+
+    click(twitter);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("https://twitter.com/intent/tweet?text=I%20am%20defending", 0), 0u) << opened[0];
+    EXPECT_NE(opened[0].find("%20%23QuillMarch"), std::string::npos) << opened[0];
+    EXPECT_EQ(state->getInt("is_twitted", 0), 1);
+
+    click(social);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], getSocialConfig().page);
+    EXPECT_EQ(state->getInt("is_facebooked", 0), 1);
+    EXPECT_EQ(social->getVariant(), 1);
+    click(social);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(cApp::s_mode, APP_MODE_OPTIONS);
+    resetSocialLinks();
 }

@@ -14,6 +14,7 @@
 
 #include "map/cSelectionManager.h"
 #include "menu/cMainMenu.h"
+#include "menu/cTwitterButton.h"
 #include "shop/cShopScreen.h"
 
 std::unique_ptr<iAppScreen> createAppScreen(int mode)
@@ -25,7 +26,7 @@ std::unique_ptr<iAppScreen> createAppScreen(int mode)
     case APP_MODE_SELECTION: return std::make_unique<cSelectionManager>();
     case APP_MODE_MISSION: return std::make_unique<cGame>();
     case APP_MODE_SHOP: return std::make_unique<cShopScreen>();
-    case APP_MODE_OPTIONS: return std::make_unique<cOptionsScreen>();
+    case APP_MODE_OPTIONS: return std::make_unique<cOptionsScreen>(&cTwitterButton::create);
     default: return nullptr;
     }
 }

@@ -36,6 +36,7 @@
 #include "system/render/renderSettings.h"
 #include "system/render/screenFade.h"
 #include "system/screens/cOptions.h"
+#include "social/socialLinks.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
 #include "system/widgets/cNotification.h"
@@ -343,6 +344,7 @@ bool cApp::init()
         manager->setDeviceResetCallback(&cApp::onDeviceReset);
     if (!Engine::cImageLoader::getInstance())
         s.imageLoader = std::make_unique<Engine::cImageLoader>();
+    initTwitterDefaults();
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "system/widgets/guiSlider.h"
 #include "system/widgets/guiText.h"
 
+#include "social/socialLinks.h"
+
 #include "cReportSystem.h"
 #include "cSoundManager.h"
 #include "iGraphics.h"
@@ -38,6 +40,18 @@ void report(const char* event)
 {
     if (Engine::cReportSystem* reports = Engine::getReportSystem())
         reports->logEvent(event);
+}
+
+void showSocialVariant(cFacebookButton* social)
+{
+    social->setVariant(cFacebookButton::canLike() ? 0 : cFacebookButton::canPost() ? 1 : 2);
+}
+
+// Called only when a browser was started for the page.
+void rememberPageOpened()
+{
+    if (cGameState* state = cGameState::getInstance())
+        state->setInt("is_facebooked", 1);
 }
 
 bool fullscreenSetting()
@@ -84,7 +98,7 @@ float unit(float sliderValue)
 
 } // namespace
 
-cOptions::cOptions()
+cOptions::cOptions(tWidgetMaker twitterButton) : m_twitterButton(twitterButton)
 {
     m_document = acquireLayout(kLayoutFile);
     if (!m_document || (m_document->getChildCount() == 0 && m_document->getAttributeCount() == 0)) {
@@ -144,8 +158,11 @@ bool cOptions::loadStep()
         auto* social = new cFacebookButton(ID_FACEBOOK, m_document, "btnfacebook");
         m_widgets->add(social);
         social->setShareText(social->getBody().c_str());
-        social->setVariant(cFacebookButton::canLike() ? 0 : cFacebookButton::canPost() ? 1 : 2);
+        showSocialVariant(social);
     }
+    if (m_twitterButton && hasChild(m_document, "btntwitter"))
+        if (guiObject* twitter = m_twitterButton(ID_TWITTER, m_document, "btntwitter"))
+            m_widgets->add(twitter);
     if (hasChild(m_document, "gameversion")) {
         auto* version = new guiText(ID_VERSION, m_document, "gameversion");
         version->setText(Engine::fromUtf8(cApp::getVersion()));
@@ -258,8 +275,11 @@ void cOptions::onClick(int id)
             m_confirmation->show(true);
         break;
     case ID_FULLSCREEN: changeFullscreen(); break;
-    case ID_TWITTER:
-    case ID_FACEBOOK: cApp::hideBanner(); break;
+    case ID_TWITTER: cApp::hideBanner(); break;
+    case ID_FACEBOOK:
+        cApp::hideBanner();
+        openGamePage();
+        break;
     case ID_TELL_A_FRIEND:
         cApp::hideBanner();
         report("tap_tellafriend_in_options");
@@ -272,6 +292,17 @@ void cOptions::onClick(int id)
     case ID_USER_ID: Engine::copyToClipboard(Engine::getPlatformName()); break;
     default: break;
     }
+}
+
+// The social button reports its press and its release: the page opens on
+// the release that completes a click.
+void cOptions::openGamePage()
+{
+    auto* social = dynamic_cast<cFacebookButton*>(m_widgets ? m_widgets->findById(ID_FACEBOOK) : nullptr);
+    if (!social || !social->wasClicked())
+        return;
+    openFacebookPage(&rememberPageOpened);
+    showSocialVariant(social);
 }
 
 void cOptions::changeFullscreen()

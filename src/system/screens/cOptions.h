@@ -9,6 +9,7 @@ namespace Engine {
 class iXML;
 }
 class guiCheckBox;
+class guiObject;
 class guiSlider;
 
 // The options: music and sound volume sliders, the fullscreen box, the
@@ -18,7 +19,9 @@ class guiSlider;
 // screen below, and closes back to it (the shell keeps where to return).
 //
 // Widget ids: 1 close (the dialog's left button), 100 music, 101 sound,
-// 102 reset, 103 fullscreen, 105 social button, 107 tell a friend,
+// 102 reset, 103 fullscreen, 104 Twitter button (it tweets by itself),
+// 105 social button (opens the game's page, remembered in "is_facebooked"),
+// 107 tell a friend,
 // 108 credits, 110 user id, 111 version. Volume changes reach the profile
 // and the sound manager at most five times a second and only when they
 // move by more than 1 on the 0..100 scale. The back key closes the notice
@@ -40,7 +43,11 @@ public:
         ID_VERSION = 111,
     };
 
-    cOptions();
+    // The front end's Twitter button, built from the layout's child by the
+    // one who puts the program together; null leaves it out.
+    using tWidgetMaker = guiObject* (*)(int id, Engine::iXML* layout, const char* child);
+
+    explicit cOptions(tWidgetMaker twitterButton = nullptr);
     ~cOptions() override;
 
     void prepareResources() override;
@@ -70,8 +77,10 @@ private:
     static void resetProgress(void* self);
     void applyVolumes();
     void onClick(int id);
+    void openGamePage();
     void changeFullscreen();
 
+    tWidgetMaker m_twitterButton = nullptr;
     Engine::iXML* m_document = nullptr;
     bool m_fromMission = false;
     // The layout never opened: the screen closes at once rather than trap the player.

@@ -2,7 +2,10 @@
 
 #include "cOptions.h"
 
-cOptionsScreen::cOptionsScreen() : m_options(std::make_unique<cOptions>()) {}
+cOptionsScreen::cOptionsScreen(cOptions::tWidgetMaker twitterButton)
+    : m_options(std::make_unique<cOptions>(twitterButton))
+{
+}
 
 cOptionsScreen::~cOptionsScreen() = default;
 

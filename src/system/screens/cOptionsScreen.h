@@ -1,16 +1,17 @@
 #pragma once
 
 #include "system/app/appScreens.h"
+#include "system/screens/cOptions.h"
 
 #include <memory>
 
-class cOptions;
 
 // The options dialog as the shell drives a screen mode: its loading through
 // the screen's preload, its closing as result 1.
 class cOptionsScreen : public iAppScreen {
 public:
-    cOptionsScreen();
+    // The Twitter button's maker, null for none (see cOptions).
+    explicit cOptionsScreen(cOptions::tWidgetMaker twitterButton = nullptr);
     ~cOptionsScreen() override;
 
     void prepare() override;

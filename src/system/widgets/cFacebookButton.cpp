@@ -62,7 +62,7 @@ void cFacebookButton::loadSettings(Engine::iXML* node)
 
 bool cFacebookButton::onMouseButton(bool down)
 {
-    guiButton::onMouseButton(down);
+    m_clicked = guiButton::onMouseButton(down);
     return true;
 }
 

@@ -23,6 +23,8 @@ public:
     // Every change of the pointer over the button reports, so its owner
     // hears of the press as well as of the release.
     bool onMouseButton(bool down) override;
+    // Whether the last report was a completed click (not a press).
+    bool wasClicked() const { return m_clicked; }
 
     // Puts set 0..2 in place (a sprite the set lacks keeps the one shown);
     // always re-picks the current sprite.
@@ -42,6 +44,7 @@ private:
 
     static constexpr int kSets = 3;
     int m_variant = kSets; // none chosen
+    bool m_clicked = false;
     std::string m_url;
     std::string m_body;
     std::string m_shareText;

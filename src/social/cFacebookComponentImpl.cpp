@@ -1,0 +1,7 @@
+#include "cFacebookComponentImpl.h"
+
+#include "iFacebookDelegate.h"
+
+cFacebookComponentImpl::cFacebookComponentImpl(iFacebookDelegate* delegate) : m_delegate(delegate) {}
+
+cFacebookComponentImpl::~cFacebookComponentImpl() = default;
