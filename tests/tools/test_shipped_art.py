@@ -1,0 +1,67 @@
+"""The shipped pictures as a player meets them: the sources under art/ are
+rendered with librsvg and sampled where the layouts and tables of data/ put
+them to use."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+TOOLS = os.environ.get("QM_ART_TOOLS") or os.path.join(ROOT, "tools", "art")
+sys.path.insert(0, TOOLS)
+import pngio  # noqa: E402
+
+RSVG = os.environ.get("QM_RSVG") or shutil.which("rsvg-convert")
+
+
+def source_of(texture):
+    """art/<group>/<name>.svg of an atlas frame "<group>/<name>.png"."""
+    return os.path.join(ROOT, "art", texture[:-len(".png")] + ".svg")
+
+
+@unittest.skipUnless(RSVG, "rsvg-convert is not installed")
+class ShippedArtTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.rendered = {}
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def picture(self, texture):
+        if texture not in self.rendered:
+            out = os.path.join(self.dir, "%d.png" % len(self.rendered))
+            subprocess.run([RSVG, source_of(texture), "-o", out], check=True)
+            self.rendered[texture] = pngio.read_png(out)
+        return self.rendered[texture]
+
+    def colour(self, texture, x, y):
+        return tuple(self.picture(texture).pixel(x, y)[:3])
+
+    def assertSameColour(self, a, b, message):
+        self.assertTrue(all(abs(p - q) <= 3 for p, q in zip(a, b)), "%s: %s against %s" % (message, a, b))
+
+    def test_every_built_tower_keeps_the_colours_of_its_kind_on_the_towers_bar(self):
+        # The bar's icon is a 48 px tower whose turret ring (radius 11 around
+        # 23 23) shows the kind's colour above its hub; a built tower's base is
+        # 64 px with its ring of radius 13 around 32 32, under the gun.
+        bar = ET.parse(os.path.join(ROOT, "data", "game", "towers_bar.xml")).getroot()
+        icons = [slot.find("button/out").get("texture") for slot in sorted(bar.find("slots"), key=lambda s: s.tag)]
+        towers = ET.parse(os.path.join(ROOT, "data", "game", "towers.xml")).getroot().find("towers")
+        kinds = sorted(towers, key=lambda k: k.tag)
+        self.assertEqual(len(kinds), len(icons), "one bar slot per tower kind")
+        for icon, kind in zip(icons, kinds):
+            ring = self.colour(icon, 23, 16)
+            for tower in kind:
+                for level in ("platform", "platform_1", "platform_2"):
+                    texture = tower.find(level).get("texture")
+                    with self.subTest(kind=kind.tag, tower=tower.tag, level=level):
+                        self.assertSameColour(self.colour(texture, 32, 25), ring,
+                                              "%s of %s against the bar's %s" % (texture, kind.tag, icon))
+
+
+if __name__ == "__main__":
+    unittest.main()
