@@ -62,6 +62,45 @@ class ShippedArtTest(unittest.TestCase):
                         self.assertSameColour(self.colour(texture, 32, 25), ring,
                                               "%s of %s against the bar's %s" % (texture, kind.tag, icon))
 
+    def test_every_world_has_its_map_drawing_with_its_missions_along_it(self):
+        # On the 800x600 screen: the world's title, stars and score stand
+        # above y 130, the back, gift and shop buttons below y 530. A mission
+        # icon is 64 px with its stars hanging 8 px below it.
+        worlds = ET.parse(os.path.join(ROOT, "data", "game", "worlds.xml")).getroot().find("worlds")
+        missions = {}
+        for world in worlds:
+            if world.get("path"):
+                level = ET.parse(os.path.join(ROOT, "data", world.get("path"))).getroot()
+                missions[world.get("world_number")] = len(list(level))
+        layout = ET.parse(os.path.join(ROOT, "data", "missionselector", "selectionmanager.xml")).getroot()
+        maps = {m.get("world_number"): m for m in layout.find("mission_selector/world_maps")}
+        self.assertEqual(sorted(maps), sorted(missions), "one drawing for every world with missions")
+        for number, sheet in maps.items():
+            with self.subTest(world=number):
+                self.assertEqual(sheet.get("anchor"), "4", "placed from the screen's centre, as its missions are")
+                px, py = map(float, sheet.get("position").split())
+                hx, hy = map(float, sheet.get("hotspot").split())
+                _, _, width, height = map(int, sheet.get("rect").split())
+                left, top = 400 + px - hx, 300 + py - hy
+                right, bottom = left + width, top + height
+                self.assertGreaterEqual(left, 0)
+                self.assertLessEqual(right, 800)
+                self.assertGreaterEqual(top, 130, "the drawing covers the world's title or stars")
+                self.assertLessEqual(bottom, 530, "the drawing runs under the buttons")
+                texture = sheet.get("texture")
+                self.assertTrue(texture.startswith("gfx/"), texture)
+                drawing = self.picture(texture[len("gfx/"):].replace("map/", "images/map/", 1))
+                self.assertEqual((drawing.width, drawing.height), (width, height), "the rectangle is the drawing")
+                offsets = [tuple(map(float, p.get("position").split())) for p in sheet]
+                places = [(400 + x, 300 + y) for x, y in offsets]
+                self.assertEqual(len(places), missions[number], "one place a mission")
+                for i, (x, y) in enumerate(places):
+                    self.assertTrue(left <= x - 32 and x + 32 <= right and top <= y - 32 and y + 40 <= bottom,
+                                    "mission %d at %s leaves the drawing" % (i + 1, (x, y)))
+                    for j, (u, v) in enumerate(places[:i]):
+                        self.assertTrue(abs(x - u) >= 72 or abs(y - v) >= 80,
+                                        "missions %d and %d overlap" % (j + 1, i + 1))
+
 
 if __name__ == "__main__":
     unittest.main()
