@@ -210,30 +210,53 @@ def dead_tower():
     return svg(64, 64, "\n".join(body) + "\n", "Rubble of a destroyed tower, waiting for a resurrection.")
 
 
+def glow(cx, cy, rx, ry, colour, name):
+    """A soft radial glow behind a shot, so that it reads on any ground."""
+    return (f'  <defs><radialGradient id="{name}"><stop offset="0" stop-color="{colour}" stop-opacity="0.9"/>'
+            f'<stop offset="0.55" stop-color="{colour}" stop-opacity="0.45"/>'
+            f'<stop offset="1" stop-color="{colour}" stop-opacity="0"/></radialGradient></defs>\n'
+            f'  <ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="url(#{name})"/>\n')
+
+
 def projectiles():
+    # A tower's shot carries its kind's colour in a glow around an inked
+    # core, as large as the art direction allows (16 px): machine guns fire
+    # gold tracers, cannons glowing shells, frost towers ice shards or acid,
+    # anti-air rockets with a flame at the tail.
     out = {}
-    out["bullet"] = svg(10, 6, f'  <rect x="1" y="1.5" width="8" height="3" rx="1.5" fill="{FIRE_LIGHT}" {THIN}/>\n',
+    out["bullet"] = svg(16, 8, glow(8, 4, 8, 4, FIRE_LIGHT, "g") +
+                        f'  <rect x="3" y="2.5" width="11" height="3" rx="1.5" fill="{SPARK}" {THIN}/>\n'
+                        f'  <rect x="10" y="2.5" width="4" height="3" rx="1.5" fill="{FIRE_LIGHT}"/>\n',
                         "Machine-gun tracer, pointing right.")
-    out["bullet_sharp"] = svg(14, 6, f'  <rect x="1" y="1.5" width="12" height="3" rx="1.5" fill="{SPARK}" {THIN}/>\n'
-                              f'  <rect x="9" y="1.5" width="4" height="3" rx="1.5" fill="{BRASS}"/>\n',
+    out["bullet_sharp"] = svg(16, 8, glow(8, 4, 8, 4, SPARK, "g") +
+                              f'  <rect x="1" y="2.5" width="14" height="3" rx="1.5" fill="{SPARK}" {THIN}/>\n'
+                              f'  <rect x="10" y="2.5" width="5" height="3" rx="1.5" fill="{BRASS}"/>\n',
                               "Sharpshooter round, pointing right.")
-    out["shell"] = svg(12, 12, f'  <circle cx="6" cy="6" r="4.5" fill="{DARK}" {THIN}/>\n'
-                       f'  <circle cx="4.5" cy="4.5" r="1.3" fill="{SMOKE}"/>\n', "Cannon shell.")
-    out["shell_big"] = svg(14, 14, f'  <circle cx="7" cy="7" r="5.5" fill="{DARK}" {THIN}/>\n'
-                           f'  <circle cx="7" cy="7" r="2.5" fill="none" stroke="{BRASS}" stroke-width="1"/>\n'
-                           f'  <circle cx="5" cy="5" r="1.3" fill="{SMOKE}"/>\n', "Heavy shell.")
-    out["frost_shard"] = svg(12, 8, f'  <polygon points="1,4 6,1 11,4 6,7" fill="{FROST}" {THIN}/>\n'
-                             f'  <path d="M3 4 H9" stroke="#FFFFFF" stroke-width="1"/>\n', "Frost shard.")
-    out["acid_glob"] = svg(12, 12, f'  <circle cx="6" cy="6" r="4.5" fill="{ACID}" {THIN}/>\n'
-                           f'  <circle cx="4.5" cy="4.5" r="1.5" fill="#FFFFFF" opacity="0.7"/>\n', "Acid glob.")
-    out["rocket"] = svg(16, 6, f'  <rect x="2" y="1.5" width="10" height="3" rx="1" fill="{SNOW}" {THIN}/>\n'
-                        f'  <polygon points="12,1.5 15,3 12,4.5" fill="{CRIMSON}" {THIN}/>\n'
-                        f'  <rect x="0.5" y="2" width="2" height="2" fill="{FIRE}"/>\n', "Anti-air rocket.")
-    out["missile"] = svg(16, 8, f'  <rect x="2" y="2" width="10" height="4" rx="1.5" fill="{SNOW}" {THIN}/>\n'
-                         f'  <polygon points="12,2 15.5,4 12,6" fill="{BRASS}" {THIN}/>\n'
-                         f'  <path d="M3 1 L5 2 M3 7 L5 6" {THIN}/>\n'
-                         f'  <rect x="0.5" y="3" width="2" height="2" fill="{FIRE}"/>\n', "Guided missile.")
-    out["flak_shell"] = svg(8, 8, f'  <circle cx="4" cy="4" r="2.8" fill="{FIRE_LIGHT}" {THIN}/>\n', "Flak shell.")
+    out["shell"] = svg(14, 14, glow(7, 7, 7, 7, FIRE, "g") +
+                       f'  <circle cx="7" cy="7" r="4" fill="{DARK}" {THIN}/>\n'
+                       f'  <circle cx="5.8" cy="5.8" r="1.3" fill="{FIRE_LIGHT}"/>\n', "Cannon shell, red hot.")
+    out["shell_big"] = svg(16, 16, glow(8, 8, 8, 8, FIRE, "g") +
+                           f'  <circle cx="8" cy="8" r="5" fill="{DARK}" {THIN}/>\n'
+                           f'  <circle cx="8" cy="8" r="2.4" fill="none" stroke="{FIRE_LIGHT}" stroke-width="1"/>\n'
+                           f'  <circle cx="6.5" cy="6.5" r="1.2" fill="{SPARK}"/>\n', "Heavy shell, red hot.")
+    out["frost_shard"] = svg(16, 12, glow(8, 6, 8, 6, FROST, "g") +
+                             f'  <polygon points="2,6 8,2.5 14,6 8,9.5" fill="{FROST}" {THIN}/>\n'
+                             f'  <path d="M4.5 6 H11.5" stroke="#FFFFFF" stroke-width="1.5"/>\n', "Frost shard.")
+    out["acid_glob"] = svg(14, 14, glow(7, 7, 7, 7, ACID, "g") +
+                           f'  <circle cx="7" cy="7" r="4.2" fill="{ACID}" {THIN}/>\n'
+                           f'  <circle cx="5.6" cy="5.6" r="1.5" fill="#FFFFFF" opacity="0.8"/>\n', "Acid glob.")
+    out["rocket"] = svg(16, 8, glow(3, 4, 3.5, 3.5, FIRE, "g") +
+                        f'  <rect x="3.5" y="2.5" width="9" height="3" rx="1" fill="{SNOW}" {THIN}/>\n'
+                        f'  <polygon points="12.5,2.5 15.5,4 12.5,5.5" fill="{CRIMSON}" {THIN}/>\n'
+                        f'  <circle cx="2.5" cy="4" r="1.6" fill="{FIRE_LIGHT}"/>\n', "Anti-air rocket.")
+    out["missile"] = svg(16, 10, glow(3, 5, 3.5, 4, FIRE, "g") +
+                         f'  <rect x="3.5" y="3" width="9" height="4" rx="1.5" fill="{SNOW}" {THIN}/>\n'
+                         f'  <polygon points="12.5,3 15.5,5 12.5,7" fill="{CRIMSON}" {THIN}/>\n'
+                         f'  <path d="M4 1.5 L6 3 M4 8.5 L6 7" {THIN}/>\n'
+                         f'  <circle cx="2.5" cy="5" r="1.8" fill="{FIRE_LIGHT}"/>\n', "Guided missile.")
+    out["flak_shell"] = svg(12, 12, glow(6, 6, 6, 6, FIRE_LIGHT, "g") +
+                            f'  <circle cx="6" cy="6" r="3" fill="{FIRE_LIGHT}" {THIN}/>\n'
+                            f'  <circle cx="5.2" cy="5.2" r="1" fill="{SPARK}"/>\n', "Flak shell.")
     out["enemy_bullet"] = svg(8, 4, f'  <rect x="1" y="1" width="6" height="2" rx="1" fill="{CRIMSON}"/>\n',
                               "Enemy bullet.")
     out["enemy_shell"] = svg(10, 10, f'  <circle cx="5" cy="5" r="3.8" fill="{OLIVE}" {THIN}/>\n', "Enemy shell.")

@@ -62,6 +62,23 @@ class ShippedArtTest(unittest.TestCase):
                         self.assertSameColour(self.colour(texture, 32, 25), ring,
                                               "%s of %s against the bar's %s" % (texture, kind.tag, icon))
 
+    def test_every_tower_shot_is_drawn_large_and_turns_about_its_centre(self):
+        # Shots are 8 to 16 px at the logical scale; a tower's must be the
+        # large end to be seen in a battle, and it turns about its hotspot,
+        # so a hotspot off the centre makes it wobble as it flies.
+        bullets = ET.parse(os.path.join(ROOT, "data", "game", "bullets.xml")).getroot()
+        towers = ET.parse(os.path.join(ROOT, "data", "game", "towers.xml")).getroot().find("towers")
+        names = {gun.get("bullet_name") for kind in towers for tower in kind for gun in tower.find("guns")}
+        for name in sorted(names):
+            sprite = bullets.find(name + "/bullet")
+            with self.subTest(bullet=name):
+                self.assertIsNotNone(sprite)
+                picture = self.picture(sprite.get("texture"))
+                self.assertLessEqual(max(picture.width, picture.height), 16)
+                self.assertGreaterEqual(max(picture.width, picture.height), 12, "too small to be seen")
+                hx, hy = map(float, sprite.get("hotspot").split())
+                self.assertEqual((hx, hy), (picture.width / 2, picture.height / 2))
+
     def test_every_world_has_its_map_drawing_with_its_missions_along_it(self):
         # On the 800x600 screen: the world's title, stars and score stand
         # above y 130, the back, gift and shop buttons below y 530. A mission
