@@ -212,8 +212,8 @@ def dead_tower():
 
 def glow(cx, cy, rx, ry, colour, name):
     """A soft radial glow behind a shot, so that it reads on any ground."""
-    return (f'  <defs><radialGradient id="{name}"><stop offset="0" stop-color="{colour}" stop-opacity="0.9"/>'
-            f'<stop offset="0.55" stop-color="{colour}" stop-opacity="0.45"/>'
+    return (f'  <defs><radialGradient id="{name}"><stop offset="0" stop-color="{colour}" stop-opacity="1"/>'
+            f'<stop offset="0.6" stop-color="{colour}" stop-opacity="0.7"/>'
             f'<stop offset="1" stop-color="{colour}" stop-opacity="0"/></radialGradient></defs>\n'
             f'  <ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="url(#{name})"/>\n')
 
