@@ -14,6 +14,7 @@
 #include "system/particles/cExplodingManager.h"
 #include "system/render/gfxAnimation.h"
 #include "system/render/gfxRenderer.h"
+#include "system/render/gfxSprite.h"
 #include "system/widgets/cDialog.h"
 #include "system/widgets/cPageMarker.h"
 #include "system/widgets/cSlidePage.h"
@@ -86,6 +87,8 @@ void cMissionSelector::release()
     m_texts.reset();
     m_icon.reset();
     m_ownIcons.clear();
+    m_worldMap.reset();
+    m_mapPlaces.clear();
     m_marker.reset();
     m_pageMarker.reset();
     m_slidePage.reset();
@@ -114,6 +117,10 @@ void cMissionSelector::build(int worldIndex)
     const float w = float(gfxRenderer::s_screenWidth), h = float(gfxRenderer::s_screenHeight);
 
     m_icon = std::make_unique<gfxAnimation2>(node, "icons");
+    readWorldMap(node, worldNumber);
+    // A drawing made for fewer missions than the world has cannot hold them.
+    if (m_mapPlaces.size() < size_t(m_missionCount))
+        m_mapPlaces.clear();
     auto* title = new guiText(0, node, "world_title");
     title->setText(texts.title);
     m_texts->add(title);
@@ -182,6 +189,9 @@ void cMissionSelector::build(int worldIndex)
                                m_delta.x,
                            std::floor((h - float(rowsUsed - 1) * padding.y) * 0.5f + float(row) * padding.y) +
                                m_delta.y);
+                if (size_t(m) < m_mapPlaces.size())
+                    at = Vector2(std::floor(w * 0.5f) + m_mapPlaces[size_t(m)].x + w * float(page),
+                                 std::floor(h * 0.5f) + m_mapPlaces[size_t(m)].y);
                 cMissionButton* button = nullptr;
                 if (config && config->icon) {
                     button = new cMissionButton(m + 1, config->icon.get(), s);
@@ -212,6 +222,29 @@ void cMissionSelector::build(int worldIndex)
                 }
             }
         }
+    }
+}
+
+void cMissionSelector::readWorldMap(Engine::iXML* node, int worldNumber)
+{
+    Engine::iXML* maps = childOf(node, "world_maps");
+    for (int i = 0; maps && i < maps->getChildCount(); ++i) {
+        Engine::iXML* map = nullptr;
+        int32_t number = -1;
+        if (!maps->getChildAt(i, map) || !map || map->getAttribute("world_number").empty())
+            continue;
+        Engine::stringToInt(number, map->getAttribute("world_number"));
+        if (number != worldNumber)
+            continue;
+        m_worldMap = std::make_unique<gfxSprite>(map);
+        for (int j = 0; j < map->getChildCount(); ++j) {
+            Engine::iXML* place = nullptr;
+            Vector2 at;
+            if (!map->getChildAt(j, place) || !place || place->getAttribute("position").empty())
+                continue;
+            m_mapPlaces.push_back(Engine::stringToVector2(at, place->getAttribute("position")));
+        }
+        return;
     }
 }
 
@@ -274,6 +307,8 @@ void cMissionSelector::draw()
         release();
         build(world);
     }
+    if (m_worldMap)
+        m_worldMap->draw();
     if (m_texts)
         m_texts->draw();
     if (m_pageMarker)
@@ -323,6 +358,8 @@ void cMissionSelector::reload()
         m_pageMarker->reload();
     if (m_icon)
         m_icon->reload();
+    if (m_worldMap)
+        m_worldMap->reload();
     if (m_marker)
         m_marker->reload();
 }

@@ -16,6 +16,7 @@ class cEmitter;
 class cPageMarker;
 class cSlidePage;
 class gfxAnimation2;
+class gfxSprite;
 class guiManager;
 
 // Screen 2 of the selection screen: the missions of one world on a paged
@@ -27,6 +28,11 @@ class guiManager;
 // mission (m_world, m_mission) and answers 1; when the saved mission in
 // progress is that very mission the player is first asked whether to
 // resume it, and a saved mission of any other is deleted.
+//
+// A world may have its own map drawing ("world_maps", one "map" a world,
+// drawn under the buttons) whose "place" children put its missions along
+// the drawing, in mission order, as offsets from the screen's centre. A
+// world with more missions than places is laid out on the grid.
 class cMissionSelector {
 public:
     // How the selector reaches the saved mission in progress; without it
@@ -64,11 +70,14 @@ public:
     cDialog* getResumeQuestion() const { return m_resume.get(); }
     // The mission index the marker sits on, -1 for none.
     int getMarkedMission() const { return m_markedMission; }
+    const gfxSprite* getWorldMap() const { return m_worldMap.get(); }
 
     static void onResumeAccepted(void* selector);
     static void onResumeDeclined(void* selector);
 
 private:
+    void readWorldMap(Engine::iXML* node, int worldNumber);
+
     Engine::iXML* m_layout;
     int m_worldIndex = 0;
     int m_columns = 4;
@@ -87,5 +96,7 @@ private:
     std::unique_ptr<guiManager> m_buttons;
     std::unique_ptr<gfxAnimation2> m_icon;
     std::vector<std::unique_ptr<cWorld::sMissionIconConfig>> m_ownIcons;
+    std::unique_ptr<gfxSprite> m_worldMap;
+    std::vector<Vector2> m_mapPlaces;
     sSavedMission m_saved;
 };

@@ -147,6 +147,57 @@ TEST_F(Map, FourteenMissionsMakeTwoPagesAndTheSecondIsCentred)
     EXPECT_FLOAT_EQ(at(12).y, 275);
 }
 
+TEST_F(Map, MissionsStandAlongTheirWorldsMapDrawing)
+{
+    start();
+    // World index 1 has four missions; the drawing is placed from the
+    // screen's centre and so are its places.
+    const auto layoutWith = [](const std::string& places) {
+        const std::string text =
+            "<s><mission_selector icons_scheme='4 3' icons_padding='120 110'>"
+            "<icons texture='map/mission_icons.png' rect='0 0 64 64' frames='5' hotspot='32 32'/>"
+            "<world_maps><map world_number='0' texture='gfx/map/campaign_0.png' rect='0 0 760 380' anchor='4'/>"
+            "<map world_number='1' texture='gfx/map/campaign_1.png' rect='0 0 760 380' anchor='4' hotspot='380 190'>" +
+            places + "</map></world_maps></mission_selector></s>";
+        return std::make_unique<Engine::cXML>(text.data(), text.size());
+    };
+    // Four missions count as three rows when the page is laid out: the row
+    // stands at (600 - 2 x 110) / 2.
+    const std::vector<Vector2> grid = {{220, 190}, {340, 190}, {460, 190}, {580, 190}};
+    const struct Case {
+        const char* name;
+        int world;
+        std::string places;
+        std::vector<Vector2> expected;
+        bool drawn;
+    } cases[] = {
+        {"one place a mission", 1,
+         "<place position='-270 0'/><place position='-110 120'/><place position='80 20'/><place position='250 130'/>",
+         {{130, 300}, {290, 420}, {480, 320}, {650, 430}}, true},
+        {"a place without a position is skipped", 1,
+         "<place position='-270 0'/><place/><place position='-110 120'/><place position='80 20'/>"
+         "<place position='250 130'/>",
+         {{130, 300}, {290, 420}, {480, 320}, {650, 430}}, true},
+        {"fewer places than missions: the grid", 1, "<place position='-270 0'/><place position='-110 120'/>", grid,
+         true},
+        {"a world whose drawing has no places: the grid", 0, "", grid, true},
+        {"a world without a drawing: the grid", 2, "", grid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto xml = layoutWith(c.places);
+        cMissionSelector missions(xml.get());
+        missions.build(c.world);
+        EXPECT_EQ(missions.getWorldMap() != nullptr, c.drawn);
+        ASSERT_EQ(missions.getButtons()->size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const Vector2 at = static_cast<cMissionButton*>(missions.getButtons()->at(i))->getPosition();
+            EXPECT_FLOAT_EQ(at.x, c.expected[i].x) << "mission " << i + 1;
+            EXPECT_FLOAT_EQ(at.y, c.expected[i].y) << "mission " << i + 1;
+        }
+    }
+}
+
 TEST_F(Map, WorldPagesAndIconScale)
 {
     start();

@@ -168,3 +168,21 @@ TEST_F(ShippedScreens, ComicsPageCoversTheCanvasAndTheHandPlays)
     comics.unload();
     expectNoProblems();
 }
+
+// The page closes when the hand has drawn its frames: the hand's frame rate
+// in the shipped data decides whether a player can read the page first.
+TEST_F(ShippedScreens, ComicsPageStaysUntilItCanBeReadThenCloses)
+{
+    cComics comics;
+    comics.prepare();
+    ASSERT_TRUE(comics.loadStep());
+    const int readingSteps = 100, laterSteps = 100;  // of 0.1 s: ten seconds to read, then ten more at most
+    for (int i = 0; i < readingSteps; ++i)
+        comics.update(0.1f);
+    EXPECT_NE(comics.getPhase(), cComics::PHASE_CLOSING) << "the page darkens before it can be read";
+    for (int i = 0; i < laterSteps && comics.getPhase() != cComics::PHASE_CLOSING; ++i)
+        comics.update(0.1f);
+    EXPECT_EQ(comics.getPhase(), cComics::PHASE_CLOSING) << "the page keeps the player waiting";
+    comics.unload();
+    expectNoProblems();
+}
