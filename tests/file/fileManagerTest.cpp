@@ -101,6 +101,31 @@ TEST_F(FileManagerTest, UserFolderNameFallsBackToTheWindowTitle)
     EXPECT_EQ(make()->getUserDirectory(), fromUtf8(user.string()) + L"/");
 }
 
+// Folder names from the environment and the executable's place are bytes: a
+// name that is not UTF-8 is used as it is, never a look-alike folder made
+// beside it, and files already there are found.
+TEST_F(FileManagerTest, FoldersThatAreNotUtf8AreUsedByteForByte)
+{
+    const std::string latin1 = "d\xE9j\xE0";
+    const fs::path xdgHome = dir.path() / (latin1 + "-xdg");
+    const fs::path gameFolder = dir.path() / (latin1 + "-game");
+    writeFile(gameFolder / "data" / "sys" / "constants.xml", kConstants);
+    writeFile(gameFolder / "data" / "shipped.txt", "shipped");
+    EnvVar home {"XDG_DATA_HOME", xdgHome.string()};
+    {
+        cFileManager files(fromPathBytes(gameFolder.string()), "pack");
+        EXPECT_EQ(read(files, "shipped.txt"), "shipped");
+        write(files, "profiles/kept.xml", "progress");
+        EXPECT_EQ(toPathBytes(files.getUserDirectory()), (xdgHome / "QuillTest").string() + "/");
+    }
+    EXPECT_TRUE(fs::is_regular_file(xdgHome / "QuillTest" / "profiles" / "kept.xml"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos)
+            << "no folder under a replaced name: " << entry.path();
+    cFileManager again(fromPathBytes(gameFolder.string()), "pack");
+    EXPECT_EQ(read(again, "profiles/kept.xml"), "progress") << "found again on the next start";
+}
+
 // The message of a start-up that cannot go on, or "" when it goes on.
 template <class F>
 std::string startUpFailure(F&& make)

@@ -118,6 +118,9 @@ public:
     // profile made here lives in the profile singleton: whoever ends the
     // player's session deletes it (deleteProfile).
     Engine::cProfile* getProfile();
+    // The program's start: the stored player is loaded (a first launch makes
+    // the player "user"), then saved.
+    void startUp();
     static void deleteProfile();
 
     // Defaults of a new player, into the members and the profile.
