@@ -165,7 +165,8 @@ void removeStaleTemporaries(const std::string& folder, int depth)
 bool isOnDiskUtf8(const std::string& path)
 {
     for (;;) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking: a pipe under the name must not hold the program.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             ::close(fd);
             return true;
@@ -384,6 +385,12 @@ iFile* cFileManager::openFile(const std::string& path, uint32_t access)
         // A loose file's true size, before anything is opened or copied.
         struct stat st {};
         const std::string disk = entry.location.empty() ? folderOf(entry) + entry.name : userPath(entry.name);
+        if (::stat(disk.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            // Listed as a file, now something else: reading a pipe would
+            // block, a device would never end.
+            log("(EE) File '%s' is not a regular file any more; it is not read.", key.c_str());
+            return nullptr;
+        }
         if (::stat(disk.c_str(), &st) == 0 && !isWithinSizeLimit(key, uint64_t(st.st_size)))
             return nullptr;
     }
