@@ -114,7 +114,8 @@ public:
     void initPurchases();
 
     // The current player profile; creates and saves one for the current user
-    // of the profiles file ("user" when there is none) when none exists. A
+    // of the players' list (as its backup or the players' files give it when
+    // the list is damaged; "user" when no player is stored) when none exists. A
     // profile made here lives in the profile singleton: whoever ends the
     // player's session deletes it (deleteProfile).
     Engine::cProfile* getProfile();
