@@ -56,6 +56,7 @@ public:
     bool isUserFile(const std::string& path) override;
     void listFiles(const std::string& prefix, std::list<std::string>& out, bool prefixMatch) override;
     void listUserFiles(const std::string& folder, std::list<std::string>& out) override;
+    eUserFileKind getUserFileKind(const std::string& path) override;
     void moveFile(const std::string& source, const std::string& target) override;
     void copyFile(const std::string& source, const std::string& target) override;
 

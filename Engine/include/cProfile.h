@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -46,6 +47,10 @@ struct sProfileULong {
 //   "<8-digit id>.xml"      one player's properties
 //   "<file>.backup"         the previous version, copied before each write
 //   "<file>1.7"             the first damaged version of either file
+// A file that is not a regular file (a folder, a pipe, a device, a link loop)
+// is never opened, replaced or deleted: its backup is read and written in its
+// place. The list is read from its backup when it cannot be read, and rebuilt
+// from the players' files (which carry their player's name) when neither can.
 // Every other file of the folder named "<8-digit id>.<anything>" belongs to
 // that player and goes with it.
 class cProfile : public cSingleton<cProfile> {
@@ -151,9 +156,16 @@ public:
     static std::string readCurrentUser(bool* parsedCleanly, bool* propertiesFileExists, const bool& fromBackup);
     // Puts the players' file's backup in place when it parses cleanly.
     static void restoreHeadersFromBackup(bool* backupReadable, bool* propertiesFileExists);
+    // The player to start with: the players' list's current player when it is
+    // listed, else the first valid entry; the list is read as load() reads it
+    // (its backup, else the players' files of the folder), without writing or
+    // logging anything. "" when no player is stored.
+    static std::string readStartUpUser();
+    // Whether any player is stored: in the list, its backup or a file of its own.
+    static bool hasStoredPlayers();
 
-    // The property document exactly as saved.
-    static std::string buildPropertiesText();
+    // The property document exactly as saved; it names the player when given.
+    static std::string buildPropertiesText(const std::string& player = std::string());
     std::string buildHeadersText() const;
 
     bool m_nowPlaying = false;
@@ -175,6 +187,8 @@ private:
     std::string propertiesPath() const;
     bool isIdInUse(int32_t id) const;
     void recoverProperties(const std::string& path, iXML*& doc, std::string& docPath);
+    // True when the path is no regular file: the text then goes to its backup.
+    bool writeAside(const std::string& path, const std::string& text, const char* what);
 
     // Set once load() has run for a non-empty name: only then do save() and
     // the destructor write.
@@ -183,6 +197,8 @@ private:
     // must not be copied over its backup.
     bool m_headersDamaged = false;
     bool m_propertiesDamaged = false;
+    // Paths already reported as saved into their backups.
+    std::set<std::string> m_asideLogged;
 };
 
 // Text written for one value in a property file (before XML escaping).

@@ -50,6 +50,15 @@ public:
     // Table paths, in byte order, that begin with the prefix (prefixMatch) or
     // equal it.
     virtual void listFiles(const std::string& prefix, std::list<std::string>& out, bool prefixMatch) = 0;
+    // What lies in the user folder under a path, found without opening it
+    // (links followed): nothing, a regular file, or something else that must
+    // never be read, replaced or deleted (a folder, a pipe, a device, a link
+    // that leads nowhere or to itself).
+    enum class eUserFileKind { none, regular, other };
+    virtual eUserFileKind getUserFileKind(const std::string& path)
+    {
+        return isUserFile(path) ? eUserFileKind::regular : eUserFileKind::none;
+    }
     // Names of the files directly in the user folder's sub-folder, packs left out.
     virtual void listUserFiles(const std::string& folder, std::list<std::string>& out) = 0;
     // Throws std::string when neither a rename nor a copy succeeds.

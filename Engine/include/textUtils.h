@@ -13,6 +13,14 @@ namespace Engine {
 std::string toUtf8(const std::wstring& text);
 std::wstring fromUtf8(const std::string& text);
 
+// File system paths are bytes, whatever the locale says: a folder named in
+// the environment must be found again under exactly its name. fromPathBytes
+// decodes UTF-8 and keeps every byte that is not part of a valid sequence as
+// the lone unit U+DC00 + byte; toPathBytes gives those bytes back, so the two
+// round-trip any path. toUtf8 shows such a unit as U+FFFD, for display only.
+std::wstring fromPathBytes(const std::string& path);
+std::string toPathBytes(const std::wstring& path);
+
 // The engine's own codec, byte-compatible with files written by earlier
 // versions: one unit per sequence (low 16 bits), no surrogate handling.
 std::wstring decodeUtf8(const void* data, size_t length);

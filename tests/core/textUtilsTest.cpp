@@ -70,6 +70,32 @@ TEST(TextUtils, StrictConvertersRoundTripAndReplaceInvalidInput)
         EXPECT_EQ(fromUtf8(c.in), c.out) << "input size " << c.in.size();
 }
 
+// A folder name from the environment may hold any bytes: the path converters
+// must give back exactly the bytes they were given, while only the display
+// (toUtf8) replaces what is not UTF-8.
+TEST(TextUtils, PathBytesRoundTripWhateverTheyHold)
+{
+    struct Case {
+        std::string in;
+        std::wstring units;
+    } cases[] = {
+        {"/home/anna/.local", L"/home/anna/.local"},
+        {bytes({0x2F, 0xC3, 0xA9}), units({0x2F, 0xE9})},
+        {bytes({0x2F, 0xE9, 0x2F}), units({0x2F, 0xDCE9, 0x2F})},
+        {bytes({0xFF, 0xFE}), units({0xDCFF, 0xDCFE})},
+        {bytes({0xE4, 0xB8, 0x41}), units({0xDCE4, 0xDCB8, 0x41})},
+        {bytes({0xED, 0xB3, 0xA9}), units({0xDCED, 0xDCB3, 0xDCA9})},
+        {bytes({0xC0, 0xAF, 0xF0, 0x9F, 0x98, 0x80}), units({0xDCC0, 0xDCAF, 0xD83D, 0xDE00})},
+        {bytes({0xF0, 0x9F, 0x98}), units({0xDCF0, 0xDC9F, 0xDC98})},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fromPathBytes(c.in), c.units) << "input size " << c.in.size();
+        EXPECT_EQ(toPathBytes(fromPathBytes(c.in)), c.in) << "input size " << c.in.size();
+    }
+    EXPECT_EQ(toUtf8(fromPathBytes(bytes({0x61, 0xE9}))), bytes({0x61, 0xEF, 0xBF, 0xBD})) << "shown replaced";
+    EXPECT_EQ(toPathBytes(units({0xD800, 0x41})), bytes({0xEF, 0xBF, 0xBD, 0x41})) << "a lone high unit is no byte";
+}
+
 TEST(TextUtils, EscapingRunsAmpersandFirstAndUnescapesItLast)
 {
     EXPECT_EQ(escapeXml(std::string("a&b<c")), "a&amp;b&lt;c");

@@ -101,6 +101,65 @@ TEST_F(FileManagerTest, UserFolderNameFallsBackToTheWindowTitle)
     EXPECT_EQ(make()->getUserDirectory(), fromUtf8(user.string()) + L"/");
 }
 
+// Folder names from the environment and the executable's place are bytes: a
+// name that is not UTF-8 is used as it is, never a look-alike folder made
+// beside it, and files already there are found.
+TEST_F(FileManagerTest, FoldersThatAreNotUtf8AreUsedByteForByte)
+{
+    const std::string latin1 = "d\xE9j\xE0";
+    const fs::path xdgHome = dir.path() / (latin1 + "-xdg");
+    const fs::path gameFolder = dir.path() / (latin1 + "-game");
+    writeFile(gameFolder / "data" / "sys" / "constants.xml", kConstants);
+    writeFile(gameFolder / "data" / "shipped.txt", "shipped");
+    EnvVar home {"XDG_DATA_HOME", xdgHome.string()};
+    {
+        cFileManager files(fromPathBytes(gameFolder.string()), "pack");
+        EXPECT_EQ(read(files, "shipped.txt"), "shipped");
+        write(files, "profiles/kept.xml", "progress");
+        EXPECT_EQ(toPathBytes(files.getUserDirectory()), (xdgHome / "QuillTest").string() + "/");
+    }
+    EXPECT_TRUE(fs::is_regular_file(xdgHome / "QuillTest" / "profiles" / "kept.xml"));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos)
+            << "no folder under a replaced name: " << entry.path();
+    cFileManager again(fromPathBytes(gameFolder.string()), "pack");
+    EXPECT_EQ(read(again, "profiles/kept.xml"), "progress") << "found again on the next start";
+}
+
+// A listed file replaced by a pipe or a folder while the program runs is
+// refused, never opened: a pipe would hold the read for ever. The kind query
+// tells such paths apart from missing ones without opening them.
+TEST_F(FileManagerTest, ListedFileThatIsNoLongerRegularIsNotRead)
+{
+    auto files = make();
+    write(*files, "profiles/a.xml", "a");
+    write(*files, "profiles/b.xml", "b");
+    const fs::path a = user / "profiles" / "a.xml";
+    const fs::path b = user / "profiles" / "b.xml";
+    fs::remove(a);
+    ASSERT_EQ(::mkfifo(a.c_str(), 0600), 0);
+    fs::remove(b);
+    fs::create_directories(b);
+    EXPECT_EQ(read(*files, "profiles/a.xml"), "<null>");
+    EXPECT_EQ(read(*files, "profiles/b.xml"), "<null>");
+    EXPECT_TRUE(files->isOnDisk(a.string())) << "answered without blocking";
+    using eKind = iFileManager::eUserFileKind;
+    fs::create_symlink("loop.xml", user / "profiles" / "loop.xml");
+    fs::create_symlink("/dev/zero", user / "profiles" / "zero.xml");
+    write(*files, "profiles/c.xml", "c");
+    const std::pair<const char*, eKind> kinds[] = {
+        {"profiles/a.xml", eKind::other},
+        {"profiles/b.xml", eKind::other},
+        {"profiles/loop.xml", eKind::other},
+        {"profiles/zero.xml", eKind::other},
+        {"profiles/c.xml", eKind::regular},
+        {"profiles/none.xml", eKind::none},
+        {"profiles/c.xml/under", eKind::none},
+    };
+    for (const auto& [path, kind] : kinds)
+        EXPECT_EQ(files->getUserFileKind(path), kind) << path;
+}
+
 // The message of a start-up that cannot go on, or "" when it goes on.
 template <class F>
 std::string startUpFailure(F&& make)

@@ -1,6 +1,8 @@
 // Attribute texts come from data files and profiles: every converter must
-// take any bytes, and the narrow and wide forms must agree on ASCII text.
+// take any bytes, and the narrow and wide forms must agree on ASCII text;
+// paths convert to units and back without losing a byte.
 #include "converters.h"
+#include "textUtils.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -80,5 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     runAll(units, ignored);
     std::string word = "keep";
     stringToNarrow(word, units);
+
+    // A path from the environment comes back byte for byte (up to a zero
+    // byte, where the system's strings end).
+    const std::string path = narrow.substr(0, narrow.find('\0'));
+    if (toPathBytes(fromPathBytes(path)) != path)
+        std::abort();
+    toPathBytes(units);
     return 0;
 }

@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string written;
     {
         // The current user named by the file, or a fixed one.
-        const std::string current = cProfile::readCurrentUser(nullptr, nullptr, false);
+        const std::string current = (flags & 32) ? cProfile::readStartUpUser() : cProfile::readCurrentUser(nullptr, nullptr, false);
+        cProfile::hasStoredPlayers();
         cProfile profile((flags & 4) && !current.empty() ? current.c_str() : "player");
         if (flags & 8) {
             std::list<std::string> names;

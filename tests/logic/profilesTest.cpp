@@ -16,8 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -163,7 +165,7 @@ TEST_F(ProfileTest, WritesGoldenFilesAndEveryTypeRoundTrips)
     EXPECT_TRUE(exists("profiles/profiles.xml.backup"));
     EXPECT_EQ(read("profiles/00000001.xml"),
         std::string(kDecl) +
-            "<props>\n"
+            "<props player=\"Tom &amp; &lt;Jerry&gt; &quot;x&quot;\">\n"
             "<p n=\"f\" v=\"0.100000001\" t=\"Float\" />\n"
             "<p n=\"d\" v=\"0.10000000000000001\" t=\"Double\" />\n"
             "<p n=\"i\" v=\"-7\" t=\"Int\" />\n"
@@ -544,6 +546,54 @@ TEST_F(ProfileTest, NoNewPlayerIsGivenAnIdThatStillHasFiles)
     }
     EXPECT_THAT(read("profiles/00000001.xml"), ::testing::HasSubstr("v=\"1\""));
     EXPECT_THAT(read("profiles/00000002.xml"), ::testing::HasSubstr("v=\"2\""));
+}
+
+// With no list to read, every player's file is listed again under the name
+// it carries (a default name when it carries none or the name is taken), and
+// a new player never gets an id whose file is there in any form.
+TEST_F(ProfileTest, ListRebuiltFromThePlayersFilesKeepsEveryFile)
+{
+    write("profiles/00000001.xml", "<props player=\"Alice\"><p n=\"x\" v=\"1\" t=\"Int\" /></props>");
+    write("profiles/00000002.xml", "<props><p n=\"x\" v=\"2\" t=\"Int\" /></props>");
+    write("profiles/00000003.xml.backup", "<props player=\"Alice\"><p n=\"x\" v=\"3\" t=\"Int\" /></props>");
+    fs::create_directories(userFolder() / "profiles" / "00000004.xml");
+    EXPECT_EQ(cProfile::readStartUpUser(), "Alice");
+    EXPECT_TRUE(cProfile::hasStoredPlayers());
+    EXPECT_FALSE(exists("profiles/profiles.xml")) << "asking writes nothing";
+    {
+        cProfile profile("C");
+        EXPECT_EQ(profile.m_headers, (std::map<std::string, int32_t> {{"Alice", 1}, {"user", 2}, {"user 3", 3}, {"C", 5}}));
+    }
+    EXPECT_TRUE(logged("(WW) \"profiles/00000002.xml\" is in no players' list; it is listed again as the player \"user\"."));
+    EXPECT_TRUE(fs::is_directory(userFolder() / "profiles" / "00000004.xml"));
+    cProfile user3("user 3");
+    EXPECT_EQ(cProfile::getValue<int32_t>("x"), 3) << "read from its backup";
+    user3.setSaveLocked(true);
+}
+
+// A list or profile path taken by something that is not a regular file is
+// never opened, replaced or deleted: the backup is read and saved instead.
+TEST_F(ProfileTest, PathsThatAreNoRegularFilesAreLeftAlone)
+{
+    makePlayer("A", "x", 5);
+    const fs::path folder = userFolder() / "profiles";
+    for (const char* name : {"profiles.xml", "00000001.xml"}) {
+        fs::remove(folder / name);
+        ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
+    }
+    {
+        cProfile profile("A");
+        EXPECT_EQ(cProfile::getValue<int32_t>("x"), 5);
+        cProfile::setValue<int32_t>("x", 6);
+    }
+    EXPECT_TRUE(logged("is not a regular file; it is left as it is and saved as"));
+    for (const char* name : {"profiles.xml", "00000001.xml"})
+        EXPECT_EQ(fs::symlink_status(folder / name).type(), fs::file_type::fifo) << name;
+    m_files.reset();
+    m_files = std::make_unique<Engine::cFileManager>(m_root.wstring() + L"/", "pack");
+    cProfile again("A");
+    EXPECT_EQ(cProfile::getValue<int32_t>("x"), 6) << "the save went to the backup";
+    again.setSaveLocked(true);
 }
 
 TEST_F(ProfileTest, FailedBackupCopyIsReportedAndTheSaveStillLands)

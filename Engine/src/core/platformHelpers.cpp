@@ -126,7 +126,7 @@ std::string getSystemLanguage()
 
 const char* getPlatformName() { return platform::platformName(); }
 
-std::wstring getAppDataFolder() { return fromUtf8(platform::appDataFolder()); }
+std::wstring getAppDataFolder() { return fromPathBytes(platform::appDataFolder()); }
 
 float getMaxFloat() { return std::numeric_limits<float>::max(); }
 

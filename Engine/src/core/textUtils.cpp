@@ -139,6 +139,81 @@ std::wstring fromUtf8(const std::string& text)
     return out;
 }
 
+std::wstring fromPathBytes(const std::string& path)
+{
+    std::wstring out;
+    out.reserve(path.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(path.c_str());
+    const size_t n = path.find('\0') == std::string::npos ? path.size() : path.find('\0');
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        int len = 0;
+        uint32_t cp = 0;
+        uint32_t min = 0;
+        if (b < 0x80) {
+            len = 1;
+            cp = b;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+            cp = b & 0x1F;
+            min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            cp = b & 0x0F;
+            min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            cp = b & 0x07;
+            min = 0x10000;
+        }
+        int k = 1;
+        for (; len && k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        if (len == 0 || k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            // Only the first byte is escaped: the next may start a valid sequence.
+            out += wchar_t(0xDC00 + b);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += wchar_t(0xD800 + (cp >> 10));
+            out += wchar_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += wchar_t(cp);
+        }
+        i += size_t(len);
+    }
+    return out;
+}
+
+std::string toPathBytes(const std::wstring& path)
+{
+    std::string out;
+    out.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        const uint32_t u = uint32_t(path[i]) & 0xFFFF;
+        if (u == 0)
+            break;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < path.size()) {
+            const uint32_t lo = uint32_t(path[i + 1]) & 0xFFFF;
+            if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (u >= 0xDC80 && u <= 0xDCFF)
+            out += char(u - 0xDC00);
+        else if (u >= 0xD800 && u <= 0xDFFF)
+            appendUtf8(out, kReplacement);
+        else
+            appendUtf8(out, u);
+    }
+    return out;
+}
+
 std::wstring decodeUtf8(const void* data, size_t length)
 {
     static const uint32_t offsets[6] = {0x00000000u, 0x00003080u, 0x000E2080u,

@@ -165,7 +165,8 @@ void removeStaleTemporaries(const std::string& folder, int depth)
 bool isOnDiskUtf8(const std::string& path)
 {
     for (;;) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking: a pipe under the name must not hold the program.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             ::close(fd);
             return true;
@@ -220,7 +221,7 @@ cFileManager::cFileManager(const std::wstring& baseFolder, const std::string& pa
     appendSlash(m_user_directory);
     m_user_directory += fromUtf8(folderName) + L"/";
     createDirectories(m_user_directory);
-    removeStaleTemporaries(toUtf8(m_user_directory), 0);
+    removeStaleTemporaries(toPathBytes(m_user_directory), 0);
 
     m_packs.clear();
     m_base_files = std::move(m_files);
@@ -244,7 +245,7 @@ void cFileManager::scanDirectory(const std::wstring& folder, std::list<std::stri
     std::list<std::wstring> found;
     findFiles(base, found, recursive);
     for (const std::wstring& path : found)
-        out.push_back(toUtf8(path.substr(base.size())));
+        out.push_back(toPathBytes(path.substr(base.size())));
 }
 
 void cFileManager::addFiles(const std::list<std::string>& names, const std::string& location)
@@ -268,7 +269,7 @@ void cFileManager::addPacks(const std::wstring& folder, int32_t inDataFolder,
     for (const std::string& packName : m_packs) {
         if (packFilter && !packFilter(packName))
             continue;
-        tPack pack = openPack(folder + fromUtf8(packName));
+        tPack pack = openPack(folder + fromPathBytes(packName));
         if (!pack)
             continue;
         std::string name;
@@ -333,12 +334,12 @@ bool cFileManager::isWithinSizeLimit(const std::string& key, uint64_t size) cons
 
 std::string cFileManager::userPath(const std::string& name) const
 {
-    return toUtf8(m_user_directory) + name;
+    return toPathBytes(m_user_directory) + name;
 }
 
 std::string cFileManager::folderOf(const sFileEntry& entry) const
 {
-    return toUtf8(entry.inDataFolder ? m_data_directory : m_user_directory);
+    return toPathBytes(entry.inDataFolder ? m_data_directory : m_user_directory);
 }
 
 void cFileManager::createDirectories(const std::string& path)
@@ -350,7 +351,7 @@ void cFileManager::createDirectories(const std::string& path)
 
 void cFileManager::createDirectories(const std::wstring& path)
 {
-    createDirectories(toUtf8(path));
+    createDirectories(toPathBytes(path));
 }
 
 void cFileManager::findFiles(const std::wstring& folder, std::list<std::wstring>& out, bool recursive)
@@ -360,12 +361,12 @@ void cFileManager::findFiles(const std::wstring& folder, std::list<std::wstring>
     std::list<std::string> found;
     std::set<std::pair<dev_t, ino_t>> visited;
     struct stat st {};
-    if (::stat(base.empty() ? "." : toUtf8(base).c_str(), &st) == 0)
+    const std::string disk = toPathBytes(base);
+    if (::stat(base.empty() ? "." : disk.c_str(), &st) == 0)
         visited.insert({st.st_dev, st.st_ino});
-    findFilesUtf8(toUtf8(base), found, recursive, visited);
-    const size_t prefix = toUtf8(base).size();
+    findFilesUtf8(disk, found, recursive, visited);
     for (const std::string& path : found)
-        out.push_back(base + fromUtf8(path.substr(prefix)));
+        out.push_back(base + fromPathBytes(path.substr(disk.size())));
 }
 
 iFile* cFileManager::openFile(const std::string& path, uint32_t access)
@@ -384,6 +385,12 @@ iFile* cFileManager::openFile(const std::string& path, uint32_t access)
         // A loose file's true size, before anything is opened or copied.
         struct stat st {};
         const std::string disk = entry.location.empty() ? folderOf(entry) + entry.name : userPath(entry.name);
+        if (::stat(disk.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            // Listed as a file, now something else: reading a pipe would
+            // block, a device would never end.
+            log("(EE) File '%s' is not a regular file any more; it is not read.", key.c_str());
+            return nullptr;
+        }
         if (::stat(disk.c_str(), &st) == 0 && !isWithinSizeLimit(key, uint64_t(st.st_size)))
             return nullptr;
     }
@@ -486,12 +493,28 @@ void cFileManager::listFiles(const std::string& prefix, std::list<std::string>& 
 
 void cFileManager::listUserFiles(const std::string& folder, std::list<std::string>& out)
 {
-    const std::wstring base = m_user_directory + fromUtf8(folder);
+    const std::wstring base = m_user_directory + fromPathBytes(folder);
     std::list<std::wstring> found;
     findFiles(base, found, false);
     for (const std::wstring& path : found)
-        out.push_back(toUtf8(path.substr(std::min(path.size(), base.size()))));
+        out.push_back(toPathBytes(path.substr(std::min(path.size(), base.size()))));
     out.remove_if([this](const std::string& name) { return getExtension(name) == m_pack_extension; });
+}
+
+iFileManager::eUserFileKind cFileManager::getUserFileKind(const std::string& path)
+{
+    const std::string key = tableKey(path);
+    if (!isContained(key))
+        return eUserFileKind::none;
+    const auto it = m_files.find(key);
+    const bool known = it != m_files.end() && it->second.location == kUserLocation;
+    const std::string disk = userPath(known ? it->second.name : key);
+    struct stat st {};
+    if (::lstat(disk.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? eUserFileKind::none : eUserFileKind::other;
+    if (S_ISLNK(st.st_mode) && ::stat(disk.c_str(), &st) != 0)
+        return eUserFileKind::other;
+    return S_ISREG(st.st_mode) ? eUserFileKind::regular : eUserFileKind::other;
 }
 
 iFile* cFileManager::openDiskFile(const std::string& path, bool create)
@@ -517,7 +540,7 @@ bool cFileManager::isOnDisk(const std::string& path)
 
 bool cFileManager::isOnDisk(const std::wstring& path)
 {
-    return isOnDiskUtf8(toUtf8(path));
+    return isOnDiskUtf8(toPathBytes(path));
 }
 
 void cFileManager::moveFile(const std::string& source, const std::string& target)
@@ -531,7 +554,7 @@ void cFileManager::moveFile(const std::string& source, const std::string& target
     if (::rename(source.c_str(), disk.c_str()) != 0)
         copyReplacing(source, disk, "File \"" + source + "\" can't be moved into \"" + target + "\".\n");
 
-    const std::string user = toUtf8(m_user_directory);
+    const std::string user = toPathBytes(m_user_directory);
     // A user file moved away leaves the table as a deletion does: the shipped
     // file of that path, if any, shows again.
     if (source.compare(0, user.size(), user) == 0 && source.size() > user.size() && !isOnDiskUtf8(source)) {
@@ -561,7 +584,7 @@ void cFileManager::moveFile(const std::string& source, const std::string& target
 void cFileManager::moveFile(const std::wstring& source, const std::wstring& target)
 {
     try {
-        moveFile(toUtf8(source), toUtf8(target));
+        moveFile(toPathBytes(source), toPathBytes(target));
     } catch (const std::string& message) {
         throw fromUtf8(message);
     }
@@ -589,7 +612,7 @@ void cFileManager::copyFile(const std::string& source, const std::string& target
 
 void cFileManager::copyFile(const std::wstring& source, const std::wstring& target)
 {
-    copyFile(toUtf8(source), toUtf8(target));
+    copyFile(toPathBytes(source), toPathBytes(target));
 }
 
 } // namespace Engine

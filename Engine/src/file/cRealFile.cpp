@@ -44,7 +44,7 @@ cRealFile::cRealFile(const std::string& path, uint32_t access, int creation)
 }
 
 cRealFile::cRealFile(const std::wstring& path, uint32_t access, int creation)
-    : m_fd(openRetrying(toUtf8(path), openFlags(access, creation)))
+    : m_fd(openRetrying(toPathBytes(path), openFlags(access, creation)))
 {
     if (m_fd < 0)
         throw std::wstring(L"Can't open file \"") + path + L"\".";

@@ -12,7 +12,7 @@ namespace Engine {
 
 cZipFile::cZipFile(const std::wstring& packPath, const std::string& entryName, const sPackPosition& position)
 {
-    open(toUtf8(packPath), entryName, position);
+    open(toPathBytes(packPath), entryName, position);
 }
 
 cZipFile::cZipFile(const std::string& packPath, const std::string& entryName, const sPackPosition& position)

@@ -49,7 +49,7 @@ tPack openPack(const std::string& path)
 
 tPack openPack(const std::wstring& path)
 {
-    return openPack(toUtf8(path));
+    return openPack(toPathBytes(path));
 }
 
 bool packFindFirst(tPack pack, std::string& name)

@@ -41,7 +41,7 @@ public:
     {
         switch (service) {
         case eService::FileManager:
-            new cFileManager(fromUtf8(baseFolder), "pack", params.m_packFilter);
+            new cFileManager(fromPathBytes(baseFolder), "pack", params.m_packFilter);
             break;
         case eService::ResourceManager:
             // Without its kinds the manager refuses every texture, font,

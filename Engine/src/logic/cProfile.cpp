@@ -33,6 +33,7 @@
 #include "log.h"
 #include "textUtils.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstdio>
@@ -216,6 +217,225 @@ std::string headersBackupPath() { return headersPath() + kBackupSuffix; }
 
 std::string attributeUtf8(iXML* node, const char* name) { return toUtf8(node->getAttribute(name)); }
 
+using eKind = iFileManager::eUserFileKind;
+
+// What lies at a user path. Anything but a regular file is never opened: a
+// pipe would block the start, a device would read without end.
+eKind kindOf(const std::string& path)
+{
+    iFileManager* manager = files();
+    return manager ? manager->getUserFileKind(path) : eKind::none;
+}
+
+// An id exactly as written: decimal digits only, unsigned 32 bits.
+bool parseId(const std::string& text, uint32_t& id)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + uint64_t(c - '0');
+    }
+    if (value > 0xFFFFFFFFull)
+        return false;
+    id = uint32_t(value);
+    return true;
+}
+
+// The id of a player's own file name ("<id>.xml" or "<id>.xml.backup").
+bool parseProfileFileName(const std::string& name, uint32_t& id, bool& backup)
+{
+    const size_t dot = name.find('.');
+    if (dot < 8 || dot == std::string::npos || !parseId(name.substr(0, dot), id))
+        return false;
+    const std::string rest = name.substr(dot);
+    backup = rest == std::string(".xml") + kBackupSuffix;
+    return backup || rest == ".xml";
+}
+
+// The player's name a property file carries, or "" when it carries none or
+// cannot be read.
+std::string readPlayerName(const std::string& path)
+{
+    if (kindOf(path) != eKind::regular)
+        return {};
+    bool clean = false;
+    iXML* doc = readDocument(path, clean);
+    std::string name = clean && doc ? attributeUtf8(doc, "player") : std::string();
+    forgetDocument(path, doc);
+    return name;
+}
+
+// The players' list as found on disk: the file, else its backup, else what
+// the property files of the folder tell. `repair` logs what was found and
+// keeps damaged files aside; without it nothing is logged or written.
+struct sPlayers {
+    std::map<std::string, int32_t> headers;
+    std::string firstListed;
+    std::string current;
+    uint32_t nextId = 1;
+    bool nowPlaying = false;
+    // The file on disk was not the one read: it must not be copied over its
+    // backup, and the list must be written anew.
+    bool damaged = false;
+};
+
+void readPlayerEntries(iXML* root, sPlayers& out, bool repair)
+{
+    stringToULong(out.nextId, root->getAttribute("NextID"));
+    out.current = attributeUtf8(root, "CurrentUser");
+    stringToBool(out.nowPlaying, root->getAttribute("NowPlaying"));
+    for (int i = 0; i < root->getChildCount(); ++i) {
+        iXML* child = nullptr;
+        if (!root->getChildAt(i, child) || !child)
+            continue;
+        const std::string name = attributeUtf8(child, "Name");
+        const std::string idText = toUtf8(child->getAttribute("ID"));
+        uint32_t id = 0;
+        if (!parseId(idText, id)) {
+            // A damaged id would point the player at somebody else's file, or
+            // at none; the player's own file is found again by its name.
+            if (repair)
+                log("(WW) The players' file names \"%s\" with the id \"%s\", which is no id; the entry is dropped.",
+                    name.c_str(), idText.c_str());
+            continue;
+        }
+        if (out.headers.emplace(name, int32_t(id)).second && out.firstListed.empty())
+            out.firstListed = name;
+    }
+}
+
+// Every player's file of the folder that no entry points at gets an entry
+// back: by the name its file carries, else a default name; an entry whose id
+// has no file at all is pointed at the file that carries its name.
+void addUnlistedPlayers(sPlayers& out, bool repair)
+{
+    const std::string folder = cProfile::getProfilesFolder();
+    std::list<std::string> names;
+    if (iFileManager* manager = files())
+        manager->listUserFiles(toLowerAscii(folder), names);
+    std::map<uint32_t, bool> unlisted; // id -> has its main file
+    for (const std::string& name : names) {
+        uint32_t id = 0;
+        bool backup = false;
+        if (parseProfileFileName(name, id, backup))
+            unlisted[id] = unlisted[id] || !backup;
+    }
+    for (const auto& [name, id] : out.headers)
+        unlisted.erase(uint32_t(id));
+    auto hasFiles = [&folder](int32_t id) {
+        const std::string path = folder + cProfile::formatProfileId(id) + ".xml";
+        return kindOf(path) != eKind::none || kindOf(path + kBackupSuffix) != eKind::none;
+    };
+    for (const auto& [id, hasMain] : unlisted) {
+        const std::string path = folder + cProfile::formatProfileId(int32_t(id)) + ".xml";
+        std::string name = hasMain ? readPlayerName(path) : std::string();
+        if (name.empty())
+            name = readPlayerName(path + kBackupSuffix);
+        const auto taken = name.empty() ? out.headers.end() : out.headers.find(name);
+        if (taken != out.headers.end() && !hasFiles(taken->second)) {
+            if (repair)
+                log("(WW) The players' file points \"%s\" at the id %u, which has no file; \"%s\" is used.",
+                    name.c_str(), unsigned(uint32_t(taken->second)), path.c_str());
+            taken->second = int32_t(id);
+            out.damaged = true;
+            continue;
+        }
+        if (name.empty() || taken != out.headers.end()) {
+            name = "user";
+            if (out.headers.count(name))
+                name = "user " + std::to_string(id);
+        }
+        for (int n = 2; out.headers.count(name); ++n)
+            name = "user " + std::to_string(id) + " (" + std::to_string(n) + ")";
+        out.headers.emplace(name, int32_t(id));
+        if (out.firstListed.empty())
+            out.firstListed = name;
+        out.damaged = true;
+        if (repair)
+            log("(WW) \"%s\" is in no players' list; it is listed again as the player \"%s\".", path.c_str(),
+                name.c_str());
+    }
+}
+
+sPlayers readPlayers(bool repair)
+{
+    sPlayers out;
+    const std::string main = headersPath();
+    const std::string backup = headersBackupPath();
+    const eKind mainKind = kindOf(main);
+    const eKind backupKind = kindOf(backup);
+    std::string docPath;
+    iXML* doc = nullptr;
+    std::string reason;
+    bool clean = false;
+    if (mainKind == eKind::regular) {
+        doc = readDocument(main, clean);
+        if (clean && doc) {
+            docPath = main;
+        } else {
+            reason = getLastError();
+            forgetDocument(main, doc);
+        }
+    }
+    if (!doc && backupKind == eKind::regular) {
+        doc = readDocument(backup, clean);
+        if (clean && doc)
+            docPath = backup;
+        else
+            forgetDocument(backup, doc);
+    }
+    if (repair) {
+        const bool restored = docPath == backup;
+        if (mainKind == eKind::regular && docPath != main) {
+            log("(EE) The players' file \"%s\" is damaged (%s); it is kept as \"%s%s\"%s", main.c_str(),
+                reason.c_str(), main.c_str(), kRawCopySuffix, restored ? " and its backup restored." : ".");
+            keepDamagedCopy(main);
+        } else if (mainKind == eKind::other) {
+            log("(EE) The players' file \"%s\" is not a regular file; it is left as it is%s", main.c_str(),
+                restored ? " and its backup read." : ".");
+        } else if (mainKind == eKind::none && restored) {
+            log("(WW) The players' file \"%s\" is missing; its backup restored.", main.c_str());
+        }
+        if (!docPath.empty() || backupKind == eKind::none) {
+        } else if (mainKind != eKind::none) {
+            log("(EE) The players' file and its backup are both damaged.");
+        } else {
+            log("(EE) The players' file \"%s\" is missing and its backup is damaged.", main.c_str());
+        }
+    }
+    if (doc) {
+        readPlayerEntries(doc, out, repair);
+        forgetDocument(docPath, doc);
+    }
+    if (docPath == backup) {
+        // The backup is the list before the last save: a player it names
+        // whose files are all gone was removed since, and comes not back.
+        std::list<std::string> names;
+        if (iFileManager* manager = files())
+            manager->listUserFiles(toLowerAscii(cProfile::getProfilesFolder()), names);
+        for (auto it = out.headers.begin(); it != out.headers.end();) {
+            const std::string prefix = cProfile::formatProfileId(it->second) + ".";
+            const bool hasFiles = std::any_of(names.begin(), names.end(),
+                [&prefix](const std::string& name) { return name.compare(0, prefix.size(), prefix) == 0; });
+            it = hasFiles ? std::next(it) : out.headers.erase(it);
+        }
+        if (out.headers.empty())
+            out = sPlayers();
+        else if (!out.headers.count(out.firstListed))
+            out.firstListed = out.headers.begin()->first;
+    }
+    out.damaged = docPath != main && (mainKind != eKind::none || backupKind != eKind::none);
+    const bool rebuilt = docPath.empty();
+    addUnlistedPlayers(out, repair);
+    if (repair && rebuilt && !out.headers.empty())
+        log("(WW) The players' list is rebuilt from the players' files: %d player(s), \"%s\" first.",
+            int(out.headers.size()), out.firstListed.c_str());
+    return out;
+}
+
 void appendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
 
 } // namespace
@@ -358,6 +578,9 @@ bool cProfile::isIdInUse(int32_t id) const
     const std::string folder = getProfilesFolder();
     if (isKnown(folder + prefix + "xml"))
         return true;
+    // A folder or a pipe under the player's name still takes the id.
+    if (kindOf(folder + prefix + "xml") != eKind::none || kindOf(folder + prefix + "xml" + kBackupSuffix) != eKind::none)
+        return true;
     std::list<std::string> names;
     if (iFileManager* manager = files())
         manager->listUserFiles(toLowerAscii(folder), names);
@@ -412,10 +635,14 @@ void cProfile::setPropertyFromText(const std::string& type, const std::string& n
         setFromText<std::wstring>(name, value);
 }
 
-std::string cProfile::buildPropertiesText()
+std::string cProfile::buildPropertiesText(const std::string& player)
 {
     std::ostringstream out;
-    out << kDeclaration << "<props>\n";
+    out << kDeclaration << "<props";
+    // The name lets a lost players' list be rebuilt from the player's own file.
+    if (!player.empty())
+        out << " player=\"" << profileAttributeText(player) << "\"";
+    out << ">\n";
     writeProperties<float>(out);
     writeProperties<double>(out);
     writeProperties<int32_t>(out);
@@ -551,29 +778,50 @@ void cProfile::loadHeaders(iXML* root)
     m_nextId = int32_t(next);
     m_lastUser = attributeUtf8(root, "CurrentUser");
     stringToBool(m_nowPlaying, root->getAttribute("NowPlaying"));
-    for (int i = 0; i < root->getChildCount(); ++i) {
-        iXML* child = nullptr;
-        if (!root->getChildAt(i, child) || !child)
-            continue;
-        uint32_t id = 0;
-        stringToULong(id, child->getAttribute("ID"));
-        m_headers.emplace(attributeUtf8(child, "Name"), int32_t(id));
-    }
+    sPlayers players;
+    readPlayerEntries(root, players, true);
+    m_headers.insert(players.headers.begin(), players.headers.end());
     m_headersDirty = false;
 }
+
+std::string cProfile::readStartUpUser()
+{
+    const sPlayers players = readPlayers(false);
+    if (players.headers.count(players.current))
+        return players.current;
+    return players.firstListed;
+}
+
+bool cProfile::hasStoredPlayers() { return !readPlayers(false).headers.empty(); }
 
 void cProfile::recoverProperties(const std::string& path, iXML*& doc, std::string& docPath)
 {
     m_propertiesDamaged = true;
-    log("(EE) The profile file \"%s\" is damaged (%s); it is kept as \"%s%s\".", path.c_str(),
-        getLastError().c_str(), path.c_str(), kRawCopySuffix);
-    keepDamagedCopy(path);
-    logString("(WW) Profile file has been corrupted, try to load backup");
+    const eKind kind = kindOf(path);
+    if (kind == eKind::regular) {
+        log("(EE) The profile file \"%s\" is damaged (%s); it is kept as \"%s%s\".", path.c_str(),
+            getLastError().c_str(), path.c_str(), kRawCopySuffix);
+        keepDamagedCopy(path);
+        logString("(WW) Profile file has been corrupted, try to load backup");
+    } else if (kind == eKind::other) {
+        log("(EE) The profile file \"%s\" is not a regular file; it is left as it is and its backup read.",
+            path.c_str());
+    } else {
+        log("(WW) The profile file \"%s\" is missing; its backup is read.", path.c_str());
+    }
     docPath = path + kBackupSuffix;
-    doc = openPropertiesXML(docPath);
-    if (doc)
-        copyChecked(docPath, path);
-    else if (s_corruptedCallback)
+    const eKind backupKind = kindOf(docPath);
+    doc = backupKind == eKind::regular ? openPropertiesXML(docPath) : nullptr;
+    if (doc) {
+        if (kind != eKind::other)
+            copyChecked(docPath, path);
+        return;
+    }
+    // The backup is about to be the only place a save can go, or the next
+    // save's copy would replace it: its bytes are kept first.
+    if (backupKind == eKind::regular)
+        keepDamagedCopy(docPath);
+    if (s_corruptedCallback)
         s_corruptedCallback();
 }
 
@@ -583,54 +831,36 @@ void cProfile::load()
         return;
     m_loaded = true;
 
-    if (isHeadersFilePresent()) {
-        bool clean = false;
-        readCurrentUser(&clean, nullptr, false);
-        if (!clean) {
-            const std::string players = headersPath();
-            log("(EE) The players' file \"%s\" is damaged (%s); it is kept as \"%s%s\" and its backup restored.",
-                players.c_str(), getLastError().c_str(), players.c_str(), kRawCopySuffix);
-            keepDamagedCopy(players);
-            m_headersDamaged = true;
-            bool restored = false;
-            restoreHeadersFromBackup(&restored, nullptr);
-            if (!restored)
-                log("(EE) The players' file and its backup are both damaged.");
-            else
-                m_headersDamaged = false;
-        }
-    }
-
-    if (!isHeadersFilePresent()) {
+    const sPlayers players = readPlayers(true);
+    m_headers = players.headers;
+    m_nextId = int32_t(players.nextId);
+    m_lastUser = players.current;
+    m_nowPlaying = players.nowPlaying;
+    m_headersDamaged = players.damaged;
+    if (!players.current.empty() && !players.headers.count(players.current))
+        log("(WW) The players' file names \"%s\" as the current player, who is not listed.", players.current.c_str());
+    if (m_currentUser != m_lastUser)
+        m_lastUser = m_currentUser;
+    if (!m_headers.count(m_currentUser))
         createHeader();
-    } else {
-        const std::string players = headersPath();
-        bool clean = false;
-        iXML* doc = readDocument(players, clean);
-        loadHeaders(doc);
-        forgetDocument(players, doc);
-        if (m_currentUser != m_lastUser) {
-            m_lastUser = m_currentUser;
-            m_headersDirty = true;
-        }
-        if (!m_headers.count(m_currentUser))
-            createHeader();
 
-        const std::string path = propertiesPath();
-        // The document read may turn out to be the backup's.
-        std::string docPath = path;
-        iXML* props = openPropertiesXML(path);
-        if (!props && isKnown(path))
-            recoverProperties(path, props, docPath);
-        if (props) {
-            for (int i = 0; i < props->getChildCount(); ++i) {
-                iXML* child = nullptr;
-                if (!props->getChildAt(i, child) || !child)
-                    continue;
-                setPropertyFromText(attributeUtf8(child, "t"), attributeUtf8(child, "n"), attributeUtf8(child, "v"));
-            }
-            forgetDocument(docPath, props);
+    const std::string path = propertiesPath();
+    // The document read may turn out to be the backup's.
+    std::string docPath = path;
+    iXML* props = kindOf(path) == eKind::regular ? openPropertiesXML(path) : nullptr;
+    // A file that cannot be read, or is gone while its backup stays, is never
+    // taken for a new player: that would write an empty profile over the
+    // backup at the next save.
+    if (!props && (kindOf(path) != eKind::none || kindOf(path + kBackupSuffix) != eKind::none))
+        recoverProperties(path, props, docPath);
+    if (props) {
+        for (int i = 0; i < props->getChildCount(); ++i) {
+            iXML* child = nullptr;
+            if (!props->getChildAt(i, child) || !child)
+                continue;
+            setPropertyFromText(attributeUtf8(child, "t"), attributeUtf8(child, "n"), attributeUtf8(child, "v"));
         }
+        forgetDocument(docPath, props);
     }
 
     m_nowPlaying = true;
@@ -659,10 +889,32 @@ void cProfile::saveHeaders()
         return;
     }
     const std::string text = buildHeadersText();
+    if (writeAside(path, text, "players' file"))
+        return;
     if (!m_headersDamaged)
         copyChecked(path, path + kBackupSuffix);
     if (writeWhole(path, text))
         m_headersDamaged = false;
+}
+
+bool cProfile::writeAside(const std::string& path, const std::string& text, const char* what)
+{
+    if (kindOf(path) != eKind::other)
+        return false;
+    // Whatever is there is never replaced or deleted. The backup takes the
+    // save: it was read in its place, so what is written holds all it held
+    // (a backup that could not be read was kept aside when it was found).
+    const std::string backup = path + kBackupSuffix;
+    if (kindOf(backup) == eKind::other) {
+        log("(EE) The %s \"%s\" and its backup are not regular files; nothing is saved.", what, path.c_str());
+        return true;
+    }
+    if (writeWhole(backup, text) && !m_asideLogged.count(path)) {
+        m_asideLogged.insert(path);
+        log("(WW) The %s \"%s\" is not a regular file; it is left as it is and saved as \"%s\".", what,
+            path.c_str(), backup.c_str());
+    }
+    return true;
 }
 
 void cProfile::saveProperties()
@@ -672,7 +924,7 @@ void cProfile::saveProperties()
     if (m_currentUser.empty() || m_removed)
         return;
     assert(!m_headers.empty());
-    const std::string text = buildPropertiesText();
+    const std::string text = buildPropertiesText(m_currentUser);
     std::string path;
     try {
         path = toLowerAscii(propertiesPath());
@@ -680,6 +932,8 @@ void cProfile::saveProperties()
         log("(EE) %s", message);
         return;
     }
+    if (writeAside(path, text, "profile file"))
+        return;
     if (!m_propertiesDamaged)
         copyChecked(path, path + kBackupSuffix);
     if (writeWhole(path, text))

@@ -8,7 +8,8 @@
 namespace platform {
 
 // $XDG_DATA_HOME when absolute, else $HOME/.local/share; created with mode
-// 0700 when missing. UTF-8, no trailing '/'; empty on failure.
+// 0700 when missing. The bytes as the environment gives them (not always
+// UTF-8), no trailing '/'; empty on failure.
 std::string appDataFolder();
 
 // Starts `xdg-open url` without a shell. Answers the child's pid, or -1.

@@ -250,7 +250,9 @@ bool cGameState::isHalloweenMission() const
 
 std::string cGameState::getConfigString(const char*) const { return std::string(); }
 
-bool cGameState::isFirstLaunch() const { return !Engine::cProfile::isHeadersFilePresent(); }
+// A player's own files count even when the list that names them is lost:
+// the first-launch step would otherwise make a new player over them.
+bool cGameState::isFirstLaunch() const { return !Engine::cProfile::hasStoredPlayers(); }
 
 int cGameState::getPurchaseKeys(std::list<std::string>& keys) const
 {
@@ -292,7 +294,9 @@ Engine::cProfile* cGameState::getProfile()
 {
     Engine::cProfile* profile = Engine::cProfile::getInstance();
     if (!profile) {
-        std::string name = Engine::cProfile::readCurrentUser(nullptr, nullptr, false);
+        // Read as the profile reads the list (its backup, else the players'
+        // files), so that a restored list's player is the one playing.
+        std::string name = Engine::cProfile::readStartUpUser();
         if (name.empty())
             name = "user";
         profile = new Engine::cProfile(name.c_str());
@@ -303,6 +307,13 @@ Engine::cProfile* cGameState::getProfile()
 }
 
 void cGameState::deleteProfile() { delete Engine::cProfile::getInstance(); }
+
+void cGameState::startUp()
+{
+    if (!isFirstLaunch())
+        load();
+    save();
+}
 
 void cGameState::applyVolumes(float music, float sound)
 {

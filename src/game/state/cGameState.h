@@ -114,10 +114,14 @@ public:
     void initPurchases();
 
     // The current player profile; creates and saves one for the current user
-    // of the profiles file ("user" when there is none) when none exists. A
+    // of the players' list (as its backup or the players' files give it when
+    // the list is damaged; "user" when no player is stored) when none exists. A
     // profile made here lives in the profile singleton: whoever ends the
     // player's session deletes it (deleteProfile).
     Engine::cProfile* getProfile();
+    // The program's start: the stored player is loaded (a first launch makes
+    // the player "user"), then saved.
+    void startUp();
     static void deleteProfile();
 
     // Defaults of a new player, into the members and the profile.

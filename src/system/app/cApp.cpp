@@ -399,9 +399,7 @@ void cApp::createGameState()
     if (cGameState::getInstance())
         return;
     s.gameState = std::make_unique<cGameState>();
-    if (!s.gameState->isFirstLaunch())
-        s.gameState->load();
-    s.gameState->save();
+    s.gameState->startUp();
     // Every screen that names worlds (map, mission, achievements) reads them
     // from the one table, which needs the player's configuration.
     cWorld::loadWorldTable();

@@ -6,6 +6,7 @@ qm_test(test_game_state
     ${CMAKE_CURRENT_LIST_DIR}/gameStateTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/heroTowerPropertiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/perksTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playerFilesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/profileKeysTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shippedDataTest.cpp
   LIBS game)
