@@ -65,9 +65,9 @@ BAR = {0: (280, 556), 1: (360, 556), 2: (440, 556), 3: (520, 556)}  # towers bar
 DRAG_LIFT = 40
 UPGRADE_ABOVE = 72             # the single upgrade button above its tower
 # Tower places of world 1's first two missions on screen.
-PLACES_M2 = {"hill": (430, 395), "bend": (622, 459)}
-PLACES_M1 = {"bend": (430, 203), "road": (494, 203), "top": (558, 75), "left": (367, 139),
-             "right": (686, 267), "corner": (686, 75), "gate": (367, 75)}
+PLACES_M2 = {"hill": (494, 331), "bend": (174, 395)}
+PLACES_M1 = {"bend": (238, 203), "road": (366, 139), "top": (686, 331), "left": (366, 331),
+             "right": (622, 203), "corner": (430, 331), "gate": (238, 267)}
 
 OVERALL_SECONDS = 840
 SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: UndefinedBehavior")

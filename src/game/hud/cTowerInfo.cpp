@@ -222,15 +222,18 @@ void cTowerInfo::arrange()
         if (m_sell)
             m_sell->setPrice(m_tower->getSellPrice());
     }
-    Vector2 at = m_tower->getPosition();
-    if (m_camera)
-        at = m_camera->worldToScreen(at);
+    m_origin = originFor(m_tower->getPosition());
+    m_gui->setOrigin(&m_origin);
+}
+
+Vector2 cTowerInfo::originFor(const Vector2& mapPoint) const
+{
+    Vector2 at = m_camera ? m_camera->worldToScreen(mapPoint) : mapPoint;
     const float width = float(gfxRenderer::s_screenWidth);
     const float height = float(gfxRenderer::s_screenHeight);
     at.x = std::min(std::max(at.x, m_border.get(0)), width - m_border.get(1));
     at.y = std::min(std::max(at.y, m_border.get(2)), height - m_border.get(3));
-    m_origin = at;
-    m_gui->setOrigin(&m_origin);
+    return at;
 }
 
 void cTowerInfo::draw()

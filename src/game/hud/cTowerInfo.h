@@ -56,6 +56,9 @@ public:
     cPriceButton* getButton(int id) const;
     // Where the buttons were placed by the last arrange.
     const Vector2& getOrigin() const { return m_origin; }
+    // Where arrange places the buttons for a tower standing at this map
+    // point: its point on screen, kept "border_delta" in from the edges.
+    Vector2 originFor(const Vector2& mapPoint) const;
     // The colour the range circle had in the last drawRange.
     uint32_t getRangeColor() const { return m_lastRangeColor; }
 

@@ -257,7 +257,7 @@ void cGame::build()
         m_world->setSeedSource(m_seedSource);
     m_world->setHost(m_host.get());
     m_camera = std::make_unique<cPanZoom>(m_world.get(), m_zoomFactor, m_initialZoom);
-    m_nextAttack = std::make_unique<cNextAttack>(m_world.get());
+    m_nextAttack = std::make_unique<cNextAttack>(m_world.get(), m_camera.get());
     m_markers = std::make_unique<cEntryPointMarkers>(m_world.get(), m_camera.get());
     m_towers = std::make_unique<cTowersManager>(m_world.get(), m_camera.get(), this);
     m_towerHost->builtTowers = [this](std::vector<cTowerBase*>& out) { m_towers->getBuiltTowers(out); };

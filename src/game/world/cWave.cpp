@@ -105,13 +105,16 @@ int cWave::load(const Engine::iXML& node, const iWaveHost* host, const std::stri
 void cWave::reset(float clock, const iWaveHost* host)
 {
     m_classes[0] = m_classes[1] = m_classes[2] = false;
+    m_pathClasses.clear();
     for (sWaveUnits& group : m_groups) {
         group.unitsLeft = group.count;
         group.nextSendTime = clock + float(group.startTime);
         if (host) {
             const int movementClass = host->getMovementClass(group.kind);
-            if (movementClass >= 0 && movementClass < 3)
+            if (movementClass >= 0 && movementClass < 3) {
                 m_classes[movementClass] = true;
+                m_pathClasses[group.pathId][size_t(movementClass)] = true;
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "sWaveUnits.h"
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,9 @@ public:
     bool update(float clock, iWaveHost* host);
 
     bool has(int movementClass) const;
+    // The movement classes the wave sends along each path, by path id (noted
+    // by reset, as has).
+    const std::map<uint32_t, std::array<bool, 3>>& getPathClasses() const { return m_pathClasses; }
     bool isSending() const { return m_sending; }
     void setSending(bool sending) { m_sending = sending; }
     std::vector<sWaveUnits>& getGroups() { return m_groups; }
@@ -49,6 +54,7 @@ public:
 
 private:
     bool m_classes[3] = {false, false, false};
+    std::map<uint32_t, std::array<bool, 3>> m_pathClasses;
     bool m_sending = false;
     std::vector<sWaveUnits> m_groups;
 };

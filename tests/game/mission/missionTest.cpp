@@ -5,6 +5,7 @@
 #include "game/missionPlay.h"
 
 #include "game/hud/cGameOver.h"
+#include "game/hud/cNextAttack.h"
 #include "game/hud/cNextMission.h"
 #include "game/hud/cStatistic.h"
 #include "game/mission/savedGame.h"
@@ -22,6 +23,7 @@
 #include "game/units/cEnemyManager.h"
 #include "game/world/cMissionManager.h"
 #include "game/world/cNode.h"
+#include "game/world/cPanZoom.h"
 #include "game/world/cPath.h"
 #include "game/world/cWave.h"
 #include "game/world/cWorld.h"
@@ -565,6 +567,49 @@ TEST_F(Mission, WinLeavesNoSavedBattleToResume)
     ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
     EXPECT_FALSE(hasSavedGame());
     EXPECT_FALSE(m_state->m_heroCollection);
+}
+
+// The badge of the next wave stands where each road the wave takes comes on
+// screen, as the entry markers do (not at the top centre when the road comes
+// in at the bottom left), wholly on screen and below the counters: world 1's
+// second mission (one road from the bottom left), its first (one road from
+// the top) and its fourth (roads from the left and from the bottom).
+TEST_F(Mission, TheNextWavesBadgeStandsWhereItsRoadsComeOnScreen)
+{
+    // The badge is pulled this far at most from the road's entry: in from the
+    // edge past the entry marker, and along it to fit its row of icons.
+    constexpr float kNearEntry = 150.0f;
+    constexpr float kBelowCounters = 96.0f;
+    for (const int mission : {1, 0, 3}) {
+        SCOPED_TRACE("mission index " + std::to_string(mission));
+        cGame& game = build(0, mission);
+        frame();
+        const cWorld& world = *game.getWorld();
+        const cWave* next = world.getMissionManager()->getWave(world.getCurrentWave() + 1);
+        ASSERT_NE(next, nullptr);
+        const std::vector<Vector2>& badges = game.getNextAttack()->getBadges();
+        ASSERT_EQ(badges.size(), next->getPathClasses().size());
+        size_t i = 0;
+        for (const auto& [pathId, classes] : next->getPathClasses()) {
+            const cPath* path = world.findPath(int(pathId));
+            ASSERT_NE(path, nullptr);
+            Vector2 entry(-1.0f, -1.0f);
+            for (const Vector2& sample : path->getSamples()) {
+                const Vector2 at = game.getCamera()->worldToScreen(sample);
+                if (at.x >= 0 && at.y >= 0 && at.x <= 800 && at.y <= 600) {
+                    entry = at;
+                    break;
+                }
+            }
+            ASSERT_GE(entry.x, 0.0f) << "path " << pathId << " never comes on screen";
+            const Vector2 badge = badges[i++];
+            EXPECT_LT((badge - entry).length(), kNearEntry)
+                << "path " << pathId << " comes on screen at " << entry.x << " " << entry.y << ", its badge stands at "
+                << badge.x << " " << badge.y;
+            EXPECT_GE(badge.y, kBelowCounters) << "path " << pathId;
+            EXPECT_TRUE(badge.x > 0 && badge.x < 800 && badge.y < 600) << "path " << pathId;
+        }
+    }
 }
 
 } // namespace

@@ -429,7 +429,7 @@ TEST_F(Tutorials, AfterAWinTheHandDragsTheMostSeasonedTowerIntoTheFirstHeroSlot)
     build(0, 0);
     m_state->setMoney(5000);
     ASSERT_NE(buildTower(Vector2(480, 224)), nullptr);
-    cTowerBase* seasoned = buildTower(Vector2(608, 288));
+    cTowerBase* seasoned = buildTower(Vector2(352, 288));
     ASSERT_NE(seasoned, nullptr);
     seasoned->fillExperience();
     cFakeHeroSlots slots;
