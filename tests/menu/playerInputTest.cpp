@@ -1,8 +1,10 @@
 // A player's mouse and keyboard through the real shell over the shipped
 // data: towers dragged from the bar onto the map, the mission's keys
-// wherever the pointer is.
+// wherever the pointer is, and the back key on every screen and dialog.
 #include "menuFixture.h"
 
+#include "game/hud/cGameOver.h"
+#include "game/hud/cNextMission.h"
 #include "game/hud/cTowerInfo.h"
 #include "game/hud/cTowerSlot.h"
 #include "game/hud/cTowersBar.h"
@@ -12,8 +14,16 @@
 #include "game/towers/cTowersManager.h"
 #include "game/world/cPanZoom.h"
 #include "game/world/cWorld.h"
+#include "game/mission/savedGame.h"
+#include "map/cMissionSelector.h"
+#include "map/cSelectionManager.h"
+#include "menu/cAchievements.h"
+#include "menu/cCredits.h"
+#include "menu/cProfiles.h"
+#include "system/widgets/cDialog.h"
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -183,5 +193,184 @@ TEST_F(PlayerInput, SpaceOneAndTwoActWhereverThePointerIs)
         typeKey(kSpace, c.quick);
         EXPECT_TRUE(game.isPaused()) << "Space pauses";
         EXPECT_EQ(towers.getBuiltTowers().size(), 1u);
+    }
+}
+
+// Escape is the back request everywhere: it closes the dialog on top or goes
+// back one screen, and never buys, starts a mission or opens the shop. Each
+// row starts from a fresh shell on the main menu.
+TEST_F(PlayerInput, EscapeClosesTheDialogOnTopOrGoesBackOneScreenAndNeverActs)
+{
+    auto waitRunning = [this](int mode) {
+        for (int i = 0; i < 200 && !(cApp::s_mode == mode && cApp::getState() == cApp::STATE_RUNNING); ++i)
+            frame();
+        ASSERT_EQ(cApp::s_mode, mode);
+        ASSERT_EQ(cApp::getState(), cApp::STATE_RUNNING);
+    };
+    auto toMap = [&] {
+        cApp::createGameSingletons();
+        cApp::setMode(APP_MODE_SELECTION, true);
+        waitRunning(APP_MODE_SELECTION);
+    };
+    auto map = [] { return dynamic_cast<cSelectionManager*>(cApp::getScreen(APP_MODE_SELECTION)); };
+    auto menuButton = [this](int id) { return menu()->getWidgets()->findById(id); };
+    auto noQuestion = [] { return cApp::getModalDialog() == nullptr && !Engine::isQuitRequested(); };
+    // The mission ended and its dialog shown, once the counting is over.
+    auto endMission = [this](int end) {
+        cGame& game = *mission();
+        if (end == cGame::kEndLost) {
+            cGameState::getInstance()->m_lives = 0;
+            game.setPaused(false);
+        } else {
+            game.endMission(end);
+        }
+        cDialog* dialog = end == cGame::kEndLost ? static_cast<cDialog*>(game.getDefeatDialog())
+                                                 : static_cast<cDialog*>(game.getVictoryDialog());
+        for (int i = 0; i < 200 && !dialog->isVisible(); ++i)
+            frame();
+        ASSERT_TRUE(dialog->isVisible());
+    };
+
+    struct sRow {
+        const char* what;
+        int startMode;                // where the row starts, once open
+        std::function<void()> open;   // from a running main menu
+        int mode;                     // the screen after Escape
+        std::function<bool()> after;  // what else holds after Escape
+    };
+    const std::vector<sRow> rows = {
+        {"the main menu asks whether to quit", APP_MODE_MAIN_MENU, [] {}, APP_MODE_MAIN_MENU,
+         [] { return cApp::getModalDialog() != nullptr; }},
+        {"the exit question stays", APP_MODE_MAIN_MENU, [] { cApp::askExit(); }, APP_MODE_MAIN_MENU, noQuestion},
+        {"the credits close", APP_MODE_MAIN_MENU, [&] { click(menuButton(cMainMenu::BTN_CREDITS)); },
+         APP_MODE_MAIN_MENU, [&] { return !menu()->getCredits()->isVisible() && noQuestion(); }},
+        {"the achievements close", APP_MODE_MAIN_MENU, [&] { click(menuButton(cMainMenu::BTN_ACHIEVEMENTS)); },
+         APP_MODE_MAIN_MENU, [&] { return !menu()->getAchievements() && noQuestion(); }},
+        {"the players close, the player kept", APP_MODE_MAIN_MENU,
+         [&] { click(menuButton(cMainMenu::BTN_PROFILES)); }, APP_MODE_MAIN_MENU,
+         [&] { return !menu()->getProfiles() && Engine::cProfile::getInstance() && noQuestion(); }},
+        {"a new player's form closes to the players", APP_MODE_MAIN_MENU,
+         [&] {
+             click(menuButton(cMainMenu::BTN_PROFILES));
+             click(menu()->getProfiles()->getNewButton());
+         },
+         APP_MODE_MAIN_MENU,
+         [&] { return menu()->getProfiles() && !menu()->getProfiles()->getCreateDialog() && noQuestion(); }},
+        {"the question to delete a player keeps the player", APP_MODE_MAIN_MENU,
+         [&] {
+             click(menuButton(cMainMenu::BTN_PROFILES));
+             click(menu()->getProfiles()->getDeleteButton());
+         },
+         APP_MODE_MAIN_MENU,
+         [&] {
+             return menu()->getProfiles() && !menu()->getProfiles()->getConfirmation() &&
+                    menu()->getProfiles()->getNames().size() == 1 && noQuestion();
+         }},
+        {"the options go back to the menu", APP_MODE_OPTIONS,
+         [&] {
+             click(menuButton(cMainMenu::BTN_OPTIONS));
+             waitRunning(APP_MODE_OPTIONS);
+         },
+         APP_MODE_MAIN_MENU, noQuestion},
+        {"the worlds of the map go back to the menu", APP_MODE_SELECTION, toMap, APP_MODE_MAIN_MENU, noQuestion},
+        {"the missions of a world go back to the worlds", APP_MODE_SELECTION,
+         [&] {
+             toMap();
+             map()->switchScreen(cSelectionManager::SCREEN_MISSIONS);
+             frame();
+         },
+         APP_MODE_SELECTION, [&] { return map()->getScreen() == cSelectionManager::SCREEN_WORLDS; }},
+        {"the question to resume a battle closes and keeps the battle", APP_MODE_SELECTION,
+         [&] {
+             toMap();
+             map()->switchScreen(cSelectionManager::SCREEN_MISSIONS);
+             frame();
+             sSavedMission saved;
+             saved.worldNumber = cWorld::getWorldNumber(0);
+             ASSERT_TRUE(writeSavedGame(saved));
+             map()->getMissionSelector()->askResume();
+         },
+         APP_MODE_SELECTION,
+         [&] {
+             return map()->getScreen() == cSelectionManager::SCREEN_MISSIONS &&
+                    !map()->getMissionSelector()->isAsking() && hasSavedGame();
+         }},
+        {"the shop goes back to the map", APP_MODE_SHOP,
+         [&] {
+             toMap();
+             cApp::s_shopReturnMode = APP_MODE_SELECTION;
+             cApp::setMode(APP_MODE_SHOP, false);
+             waitRunning(APP_MODE_SHOP);
+         },
+         APP_MODE_SELECTION, noQuestion},
+        {"a mission opens its menu and holds", APP_MODE_MISSION, [&] { startMission(0, 0); }, APP_MODE_MISSION,
+         [&] { return mission()->getState() == cGame::STATE_MENU; }},
+        {"the mission's menu closes and the battle goes on", APP_MODE_MISSION,
+         [&] {
+             startMission(0, 0);
+             services->inputService->pushChar(27);
+             frame();
+             ASSERT_EQ(mission()->getState(), cGame::STATE_MENU);
+         },
+         APP_MODE_MISSION, [&] { return mission()->getState() == cGame::STATE_PLAYING; }},
+        {"the question to sell a tower keeps it", APP_MODE_MISSION,
+         [&] {
+             startMission(0, 0);
+             cGameState::getInstance()->setMoney(100000);
+             dragFromBar(0, mission()->getCamera()->worldToScreen(freePlaces(*mission())[0]));
+             ASSERT_EQ(mission()->getTowersManager()->getBuiltTowers().size(), 1u);
+             mission()->askSellConfirmation();
+             ASSERT_NE(mission()->getConfirmation(), nullptr);
+         },
+         APP_MODE_MISSION,
+         [&] {
+             return !mission()->getConfirmation() && mission()->getTowersManager()->getBuiltTowers().size() == 1;
+         }},
+        {"the defeat leads to the mission list", APP_MODE_MISSION,
+         [&] {
+             startMission(0, 0);
+             endMission(cGame::kEndLost);
+         },
+         APP_MODE_SELECTION, [] { return cGameState::getInstance()->m_mission == 0; }},
+        {"the victory leads to the mission list, not on", APP_MODE_MISSION,
+         [&] {
+             startMission(0, 0);
+             endMission(cGame::kEndWon);
+         },
+         APP_MODE_SELECTION, [] { return cGameState::getInstance()->m_mission == 0; }},
+        {"the shop goes back to the mission", APP_MODE_SHOP,
+         [&] {
+             startMission(0, 0);
+             cApp::s_shopReturnMode = APP_MODE_MISSION;
+             cApp::s_shopShowContinue = false;
+             cApp::setMode(APP_MODE_SHOP, false);
+             waitRunning(APP_MODE_SHOP);
+         },
+         APP_MODE_MISSION, [&] { return mission()->getState() == cGame::STATE_PLAYING; }},
+    };
+    bool first = true;
+    for (const sRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        startMenu();
+        row.open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(cApp::s_mode, row.startMode);
+        const int stars = cGameState::getInstance()->getStars();
+        services->inputService->pushChar(27);
+        frame();
+        for (int i = 0; i < 200 && cApp::getState() != cApp::STATE_RUNNING; ++i) {
+            EXPECT_TRUE(cApp::s_mode != APP_MODE_SHOP || row.startMode == APP_MODE_SHOP) << "the shop opened";
+            frame();
+        }
+        frame();
+        EXPECT_EQ(cApp::s_mode, row.mode);
+        EXPECT_EQ(cApp::getState(), cApp::STATE_RUNNING);
+        EXPECT_TRUE(row.after());
+        EXPECT_EQ(cGameState::getInstance()->getStars(), stars) << "nothing bought";
     }
 }
