@@ -3,6 +3,7 @@
 #include "iInput.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -75,6 +76,7 @@ public:
     void requestWheelReset() override { m_wheelReset = true; }
     void update() override;
     bool isKeyDown(int scanCode) override;
+    bool wasKeyPressed(int scanCode) override;
     bool wasKeyTyped() override { return m_keyTyped; }
     const std::string& getKeyName(int scanCode) const override;
     bool isMouseExclusive() const override { return m_mouseExclusive; }
@@ -127,6 +129,7 @@ private:
     std::set<tVirtualKeyEntry> m_virtualKeyHandlers;
     std::set<tAxisEntry> m_joystickAxisHandlers;
     std::array<uint8_t, 256> m_keyboardState{};
+    std::bitset<256> m_keysPressed;
     bool m_keyboardStateRead = false;
     std::map<int, std::string> m_keyNames;
     bool m_mouseExclusive = false;

@@ -68,6 +68,9 @@ public:
     virtual void requestWheelReset() = 0;
     virtual void update() = 0;
     virtual bool isKeyDown(int scanCode) = 0;
+    // Pressed since the update before the last one: a press released again
+    // before the update still counts, which the key's state alone misses.
+    virtual bool wasKeyPressed(int) { return false; }
     virtual bool wasKeyTyped() { return false; }
     virtual const std::string& getKeyName(int scanCode) const = 0;
     virtual bool isMouseExclusive() const = 0;

@@ -252,8 +252,9 @@ int cMissionSelector::update(float dt)
 {
     if (m_resume) {
         if (m_resume->update(dt)) {
+            const bool play = m_resume->getResult() != cDialog::kClosedByBack;
             m_resume.reset();
-            return 1;
+            return play ? 1 : 0;
         }
         return 0;
     }
@@ -326,6 +327,9 @@ void cMissionSelector::askResume()
     m_resume = std::make_unique<cDialog>(kResumeLayout);
     m_resume->setLeftCallback(&cMissionSelector::onResumeAccepted, this);
     m_resume->setRightCallback(&cMissionSelector::onResumeDeclined, this);
+    // Its "no" deletes the saved battle and starts afresh: back only closes
+    // the question and keeps the battle for later.
+    m_resume->setBackResult(cDialog::kClosedByBack);
     m_resume->show(true);
     Engine::log("(II) Map: the saved battle is offered.");
 }

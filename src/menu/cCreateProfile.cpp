@@ -27,6 +27,7 @@ cCreateProfile::cCreateProfile(bool withCloseButton)
         if (withCloseButton) {
             m_close = new guiButton(BTN_CLOSE, layout, "btnclose");
             addControl(m_close);
+            setBackResult(BTN_CLOSE);
         }
         Engine::iXML* exists = nullptr;
         if (layout->getChild("exists_message", exists) && exists)

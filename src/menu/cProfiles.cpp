@@ -24,6 +24,8 @@ cProfiles::cProfiles()
         return;
     }
     loadLayout(m_layout);
+    // Back closes the list and keeps the current player.
+    setBackResult(kClosedByBack);
     Engine::iXML* list = nullptr;
     if (m_layout->getChild("list", list) && list) {
         m_list = new guiList(0, list);
@@ -137,6 +139,7 @@ bool cProfiles::update(float dt)
     if (!cDialog::update(dt))
         return false;
     switch (m_lastResult) {
+    case kClosedByBack: return true;
     case BTN_NEW:
         // The button is disabled at the limit; the back key or a stale
         // click must not go past it either.

@@ -61,8 +61,8 @@ MAP_SHOP = (688, 560)
 SHOP_BUY = (660, 466)
 SHOP_BACK = (134, 544)
 BAR = {0: (280, 556), 1: (360, 556), 2: (440, 556), 3: (520, 556)}  # towers bar slots by kind
-# A dragged tower stands 40 pixels above the pointer (data/game/towers.xml).
-DRAG_LIFT = 40
+# A dragged tower stands under the pointer (data/game/towers.xml).
+DRAG_LIFT = 0
 UPGRADE_ABOVE = 72             # the single upgrade button above its tower
 # Tower places of world 1's first two missions on screen.
 PLACES_M2 = {"hill": (494, 331), "bend": (174, 395)}

@@ -68,7 +68,12 @@ protected:
         return result;
     }
 
-    void key(int scanCode, bool down) { m_keys->held[scanCode & 255] = down ? 0x80 : 0; }
+    // As the keyboard reports it: the change, and the state it leaves.
+    void key(int scanCode, bool down)
+    {
+        m_keys->held[scanCode & 255] = down ? 0x80 : 0;
+        m_keys->keyboard.push_back({scanCode & 255, down});
+    }
 
     bool logged(const std::string& text) const
     {

@@ -57,10 +57,8 @@ inline bool buildTowerAt(cGame& game, int kind, const Engine::Vector2& at)
     towers.startDrag(kind, cFloatedTower::DRAG_TOWER);
     if (!towers.getDragged())
         return false;
-    // The dragged tower stands off the pointer, where the player sees it.
-    const Engine::Vector2 pointer = at - towers.getDragged()->placeFor(Engine::Vector2(0.0f, 0.0f));
-    towers.build(true, pointer, 1.0f / 60.0f);
-    towers.build(false, pointer, 1.0f / 60.0f);
+    towers.build(true, at, 1.0f / 60.0f);
+    towers.build(false, at, 1.0f / 60.0f);
     return towers.getBuiltTowers().size() > before;
 }
 

@@ -309,6 +309,37 @@ TEST_F(Input, KeyboardStateIsReadOncePerFrame)
     EXPECT_FALSE(input->isKeyDown(30));
 }
 
+// A key's state is read once a frame, so a tap pressed and let go between
+// two frames is only in the keyboard's reports: it counts as a press for
+// exactly the next frame.
+TEST_F(Input, AKeyPressCountsForTheNextFrameEvenWhenLetGoBeforeIt)
+{
+    struct sCase {
+        const char* what;
+        std::deque<ButtonEvent> reports;
+        bool pressed; // key 57 pressed in this frame
+    };
+    const sCase cases[] = {
+        {"nothing reported", {}, false},
+        {"pressed and held", {{57, true}}, true},
+        {"still held: no new press", {}, false},
+        {"let go", {{57, false}}, false},
+        {"a tap within one frame", {{57, true}, {57, false}}, true},
+        {"the frame after the tap", {}, false},
+        {"another key", {{30, true}, {30, false}}, false},
+        {"two taps in one frame count as one press", {{57, true}, {57, false}, {57, true}, {57, false}}, true},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        devices->keyboard = c.reports;
+        input->update();
+        EXPECT_EQ(input->wasKeyPressed(57), c.pressed);
+        EXPECT_FALSE(input->isKeyDown(57)) << "the state never saw it";
+    }
+    EXPECT_FALSE(input->wasKeyPressed(-1));
+    EXPECT_FALSE(input->wasKeyPressed(256));
+}
+
 TEST_F(Input, LostDeviceIsAcquiredAgainAndDeliversNextTime)
 {
     input->addKeyHandler(256 + 1, &keyHandler<1>, nullptr);

@@ -15,6 +15,7 @@
 #include "system/loading/cResourceLoader.h"
 #include "system/render/gfxFont.h"
 #include "system/widgets/cDialog.h"
+#include "system/widgets/guiButton.h"
 #include "system/widgets/cPageMarker.h"
 #include "system/widgets/cSlidePage.h"
 #include "system/widgets/guiManager.h"
@@ -384,18 +385,33 @@ TEST_F(Selection, ASavedMissionOfTheChosenMissionAsksToResume)
     EXPECT_EQ(screen.getMissionSelector()->getMarkedMission(), 1);
     frame();
 
-    // The saved mission's own button: the question, then the right button
-    // (start anew) deletes the save and starts.
+    // The saved mission's own button: the question. The back key only
+    // closes it: the save stays and nothing starts.
     const Vector2 second = missionPoint(1);
+    EXPECT_EQ(tapAt(second.x, second.y), 0);
+    ASSERT_NE(screen.getMissionSelector()->getResumeQuestion(), nullptr);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(backFrame(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(screen.getMissionSelector()->getResumeQuestion(), nullptr);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(screen.getScreen(), cSelectionManager::SCREEN_MISSIONS);
+
+    // Asked again, its right button (start anew) deletes the save and starts.
     EXPECT_EQ(tapAt(second.x, second.y), 0);
     cDialog* question = screen.getMissionSelector()->getResumeQuestion();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(frame(), 0);
-    // The back key stands for its right button; the next update starts.
-    int r = backFrame();
-    for (int i = 0; i < 3 && r == 0; ++i)
-        r = frame();
-    EXPECT_EQ(r, 3);
+    Vector2 right;
+    bool found = false;
+    for (int y = 2; y < 600 && !found; y += 4)
+        for (int x = 2; x < 800 && !found; x += 4) {
+            right = Vector2(float(x), float(y));
+            found = question->getRightButton()->isInside(&right);
+        }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(tapAt(right.x, right.y), 3);
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(screen.getScreen(), cSelectionManager::SCREEN_MISSIONS);
 

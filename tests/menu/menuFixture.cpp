@@ -1,11 +1,16 @@
 #include "menuFixture.h"
 
+#include "game/state/cGameState.h"
+#include "game/state/profileKeys.h"
+#include "game/tutorials/cTutorial.h"
+#include "game/tutorials/cTutorialManager.h"
 #include "system/documents/layoutDocuments.h"
 #include "system/render/screenFade.h"
 
 #include "platformHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace menutest {
 
@@ -66,6 +71,46 @@ void MenuScreen::startMenu()
 }
 
 cMainMenu* MenuScreen::menu() const { return dynamic_cast<cMainMenu*>(cApp::getScreen(APP_MODE_MAIN_MENU)); }
+
+void MenuScreen::startMission(int world, int mission)
+{
+    startMenu();
+    cGameState* state = cGameState::getInstance();
+    ASSERT_NE(state, nullptr);
+    state->setInt(getProfileKey(KEY_TUTORIAL_SHOWN), (1 << cTutorial::kTypeCount) - 1);
+    state->getTutorialManager()->load();
+    // What the splash makes, and the map, which reads the upgrade tree.
+    cApp::createGameSingletons();
+    cApp::setMode(APP_MODE_SELECTION, true);
+    for (int i = 0; i < 200 && !(cApp::s_mode == APP_MODE_SELECTION && cApp::getState() == cApp::STATE_RUNNING); ++i)
+        frame();
+    ASSERT_EQ(cApp::s_mode, APP_MODE_SELECTION);
+    state->m_world = world;
+    state->m_mission = mission;
+    cApp::setMode(APP_MODE_MISSION, true);
+    for (int i = 0; i < 200 && !(cApp::s_mode == APP_MODE_MISSION && cApp::getState() == cApp::STATE_RUNNING); ++i)
+        frame();
+    ASSERT_EQ(cApp::s_mode, APP_MODE_MISSION);
+    ASSERT_EQ(cApp::getState(), cApp::STATE_RUNNING);
+    ASSERT_NE(this->mission(), nullptr);
+    frame();
+}
+
+cGame* MenuScreen::mission() const { return dynamic_cast<cGame*>(cApp::getScreen(APP_MODE_MISSION)); }
+
+void MenuScreen::pointAt(const Vector2& at)
+{
+    services->input->cursorX = int(std::lround(at.x));
+    services->input->cursorY = int(std::lround(at.y));
+}
+
+void MenuScreen::press(const Vector2& at)
+{
+    pointAt(at);
+    services->input->mouse.push_back({0, true});
+}
+
+void MenuScreen::release() { services->input->mouse.push_back({0, false}); }
 
 void MenuScreen::click(guiObject* widget)
 {

@@ -7,6 +7,7 @@
 
 #include "system/shellFixture.h"
 
+#include "game/mission/cGame.h"
 #include "menu/cMainMenu.h"
 #include "system/app/cApp.h"
 #include "system/widgets/guiButton.h"
@@ -92,6 +93,14 @@ protected:
     // Starts the shell and brings it to the running main menu.
     void startMenu();
     cMainMenu* menu() const;
+    // From the main menu through the shell into mission `mission` of world
+    // index `world`, as a player who has done the first-steps lessons.
+    void startMission(int world, int mission);
+    cGame* mission() const;
+    // The pointer moved to `at`, and pressed or released there.
+    void pointAt(const Vector2& at);
+    void press(const Vector2& at);
+    void release();
     // A press and a release over the widget, a frame each.
     void click(guiObject* widget);
     void type(const std::wstring& text);

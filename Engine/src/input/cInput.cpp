@@ -168,6 +168,7 @@ void cInput::update()
     m_keyTypedPending = false;
 
     std::vector<tKeyEntry> pending;
+    m_keysPressed.reset();
     if (m_devices) {
         std::array<platform::ButtonEvent, platform::InputDevices::kBufferSize> events;
         size_t count = events.size();
@@ -175,6 +176,8 @@ void cInput::update()
         if (r == platform::ReadResult::Ok) {
             for (size_t i = 0; i < count; ++i) {
                 const int scan = events[i].button & 0xFF;
+                if (events[i].pressed)
+                    m_keysPressed.set(size_t(scan));
                 gather(scan + (events[i].pressed ? kKeyPressed : kKeyReleased), pending);
             }
         } else if (r == platform::ReadResult::NotAcquired) {
@@ -297,6 +300,11 @@ bool cInput::isKeyDown(int scanCode)
     if (!m_keyboardStateRead)
         readKeyboardState();
     return (m_keyboardState[size_t(scanCode)] & 0x80) != 0;
+}
+
+bool cInput::wasKeyPressed(int scanCode)
+{
+    return scanCode >= 0 && scanCode < 256 && m_keysPressed.test(size_t(scanCode));
 }
 
 const std::string& cInput::getKeyName(int scanCode) const

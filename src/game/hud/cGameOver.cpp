@@ -25,6 +25,8 @@ cGameOver::cGameOver()
         addControl(new guiText(kMissionId, document, "mission_number"));
         addControl(new guiButton(kMainMenuId, document, "btnmainmenu"));
         addControl(new guiButton(kMissionListId, document, "btnmissionselector"));
+        // Back leads to the map, never to the shop.
+        setBackResult(kMissionListId);
     } else {
         Engine::log("(EE) Dialog layout \"%s\" not found or empty.", kLayout);
     }

@@ -3,8 +3,8 @@
 #include "system/widgets/cDialog.h"
 
 // The defeat dialog, from "game/game_over.xml": the mission number, main
-// menu and mission list buttons, and the left (restart) and right (shop)
-// buttons. It hides itself after every click but the right button's, so it
+// menu and mission list buttons (the back request's), and the left
+// (restart) and right (shop) buttons. It hides itself after every click but the right button's, so it
 // is still up when the player comes back from the shop.
 class cGameOver : public cDialog {
 public:

@@ -52,6 +52,8 @@ cNextMission::cNextMission()
     Engine::iXML* child = nullptr;
     addControl(new guiButton(kMainMenuId, document, "btnmainmenu"));
     addControl(new guiButton(kMissionListId, document, "btnmissionselector"));
+    // Back leads to the map; the next mission is the player's choice.
+    setBackResult(kMissionListId);
     if (document->getChild("btnfacebook", child) && child) {
         addControl(new guiButton(kFacebookId, document, "btnfacebook"));
         readShareMessage(child, "message", m_share[0]);
@@ -178,7 +180,8 @@ bool cNextMission::update(float dt)
 {
     if (!m_visible)
         return false;
-    if (cApp::isPointerDown(0, nullptr)) {
+    // Back leads on at once, as a press ends the counting.
+    if (cApp::isPointerDown(0, nullptr) || cApp::isBackRequested()) {
         while (advance(true)) {
         }
     } else {

@@ -1048,35 +1048,16 @@ void cGame::openConfirmation(const char* file, void (*left)(void*), void (*right
 
 // ------------------------------------------------------------------ frames
 
-bool cGame::wasKeyPressed(int scanCode, bool& held)
-{
-    Engine::iInput* input = Engine::iInput::getInstance();
-    const bool down = input && input->isKeyDown(scanCode);
-    const bool pressed = down && !held;
-    held = down;
-    return pressed;
-}
-
 void cGame::updateKeys()
 {
-    bool pad = false;
-    const bool space = wasKeyPressed(kKeySpace, m_spaceHeld);
-    bool one = wasKeyPressed(kKey1, m_oneHeld);
-    bool two = wasKeyPressed(kKey2, m_twoHeld);
-    // The pads share the held flags of their digits: either key counts once.
+    // Presses, not the keys' state: a tap let go before the next frame
+    // still counts, wherever the pointer is.
     Engine::iInput* input = Engine::iInput::getInstance();
-    if (input && input->isKeyDown(kKeyPad1) && !one && !m_oneHeld) {
-        one = true;
-        pad = true;
-    }
-    if (input && input->isKeyDown(kKeyPad2) && !two && !m_twoHeld) {
-        two = true;
-        pad = true;
-    }
-    if (pad) {
-        m_oneHeld = m_oneHeld || one;
-        m_twoHeld = m_twoHeld || two;
-    }
+    if (!input)
+        return;
+    const bool space = input->wasKeyPressed(kKeySpace);
+    const bool one = input->wasKeyPressed(kKey1) || input->wasKeyPressed(kKeyPad1);
+    const bool two = input->wasKeyPressed(kKey2) || input->wasKeyPressed(kKeyPad2);
     if (space)
         setPaused(!isPaused());
     if (one) {

@@ -195,7 +195,6 @@ private:
     bool hasRunningEffects() const;
     // True while running effects may still hold the mission's next step.
     bool effectsHold(float dt);
-    bool wasKeyPressed(int scanCode, bool& held);
     void pointButton(int id, int hint, bool on);
 
     bool m_built = false;
@@ -212,7 +211,6 @@ private:
     float m_strikeMaxRadius = 900.0f, m_strikeSpeed = 600.0f, m_strikeRadius = 0.0f;
     float m_effectsWait = 0.0f;
     bool m_strikeActive = false, m_strikeResumeSpeedUp = false;
-    bool m_spaceHeld = false, m_oneHeld = false, m_twoHeld = false;
     Vector2 m_overlayScale{1.0f, 1.0f};
     std::function<int32_t()> m_seedSource;
     iTutorialHeroSlots* m_heroSlots = nullptr;

@@ -7,9 +7,10 @@
 class cPanZoom;
 class cTowerBase;
 
-// The tower being dragged onto the map. It follows the pointer with an offset
-// (scaled by the inverse zoom, so that it stays clear of the finger at any
-// zoom) and never shoots.
+// The tower being dragged onto the map. It follows the pointer with the
+// towers file's offset (scaled by the inverse zoom, so that a tower lifted
+// clear of a finger stays as clear at any zoom; none for a mouse) and never
+// shoots. It is built where it is shown.
 class cFloatedTower {
 public:
     enum eKind {

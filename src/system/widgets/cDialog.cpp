@@ -84,6 +84,7 @@ void cDialog::loadLayout(Engine::iXML* node)
         m_right = new guiButton(2, button);
         m_widgets->add(m_right);
     }
+    m_backResult = m_right ? 2 : m_left ? 1 : 0;
     center();
     m_loaded = true;
 }
@@ -139,9 +140,9 @@ bool cDialog::update(float dt)
         return false;
     }
     m_lastResult = m_widgets->update(dt);
-    if (m_lastResult == 0 && cApp::isBackRequested() && m_left && m_right) {
+    if (m_lastResult == 0 && m_backResult != 0 && cApp::isBackRequested()) {
         cApp::clearBackRequest();
-        m_lastResult = 2;
+        m_lastResult = m_backResult;
     }
     if (m_lastResult == 0)
         return false;

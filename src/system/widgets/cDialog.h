@@ -23,9 +23,16 @@ class guiObject;
 // (buttons).
 //
 // A dialog is created hidden. Shown, its update answers true in the frame a
-// widget reported a click (or the back key stood for the right button of a
-// two-button dialog); getResult then tells which widget. The dialog never
-// hides itself: its owner does, or deletes it.
+// widget reported a click, or the back request stood for one; getResult then
+// tells which widget. The dialog never hides itself: its owner does, or
+// deletes it.
+//
+// The back request is the player's way out of the dialog on top, never an
+// act: it stands for the right button (in every two-button layout the no,
+// cancel, stay, close or resume), or else for the left button of a
+// one-button dialog (its close or ok). A dialog whose right button acts (buys,
+// plays on) names its way out with setBackResult; kClosedByBack answers
+// with no control at all, for the owner to close the dialog and do nothing.
 class cDialog {
 public:
     using tCallback = void (*)(void* userData);
@@ -53,8 +60,13 @@ public:
     void setLeftCallback(tCallback callback, void* userData);
     void setRightCallback(tCallback callback, void* userData);
 
+    static constexpr int kClosedByBack = -1;
+    // The result the back request stands for; 0 lets it pass to the screen.
+    void setBackResult(int id) { m_backResult = id; }
+    int getBackResult() const { return m_backResult; }
+
     // The id reported in the last update (1 left, 2 right, 3 and up a
-    // static or added widget), 0 for none.
+    // static or added widget, kClosedByBack), 0 for none.
     int getResult() const { return m_lastResult; }
     bool isLoaded() const { return m_loaded; }
     const Vector2& getPosition() const { return m_position; }
@@ -73,6 +85,7 @@ protected:
     int m_boxWidth = 0;
     int m_boxHeight = 0;
     int m_lastResult = 0;
+    int m_backResult = 0;
     tCallback m_leftCallback = nullptr;
     void* m_leftData = nullptr;
     tCallback m_rightCallback = nullptr;

@@ -81,9 +81,8 @@ protected:
         cTowersManager& towers = *m_game->getTowersManager();
         const size_t before = towers.getBuiltTowers().size();
         towers.startDrag(kind, cFloatedTower::DRAG_TOWER);
-        const Vector2 pointer = at - towers.getDragged()->placeFor(Vector2(0.0f, 0.0f));
-        towers.build(true, pointer, kStep);
-        towers.build(false, pointer, kStep);
+        towers.build(true, at, kStep);
+        towers.build(false, at, kStep);
         return towers.getBuiltTowers().size() > before ? towers.getBuiltTowers().back().get() : nullptr;
     }
 

@@ -558,11 +558,13 @@ TEST_F(Toolkit, MessageBoxWrapsLongTexts)
         lowest = std::max(lowest, p.y);
     }
     EXPECT_GE(lowest - at.y, 4 * kLineHeight); // several lines
-    // One button: the back key does not close it; the button does.
+    // One button: the back key stands for it, once, and is used up.
     box.show(true);
     cApp::onChar(27);
     services.inputService->update();
-    EXPECT_FALSE(box.update(0.02f));
+    EXPECT_TRUE(box.update(0.02f));
+    EXPECT_EQ(box.getResult(), 1);
+    EXPECT_FALSE(cApp::isBackRequested());
     cApp::clearBackRequest();
 }
 
