@@ -17,11 +17,10 @@ namespace Engine {
 
 struct sEngineParams;
 
-// The logical screen for one desktop and configured size: windowed it is the
-// configured size at scale 1; fullscreen the back buffer is the desktop and
-// the logical size is widened (or heightened) to the desktop's aspect at one
-// scale. The 4:3 letterbox maps the configured size into the desktop for the
-// engine's own drawing and the cursor.
+// The logical screen fitted into a window: scaled by one factor on both axes
+// to the largest size the window holds, centred, on whole pixels. The
+// letterbox is the picture's rectangle in window pixels (the back buffer);
+// its scales are its size over the logical size.
 struct sScreenLayout {
     float scale = 1;
     int width = 800, height = 600; // logical
@@ -29,8 +28,7 @@ struct sScreenLayout {
     float letterboxOffsetX = 0, letterboxOffsetY = 0;
     float letterboxScaleX = 1, letterboxScaleY = 1;
 };
-sScreenLayout computeScreenLayout(int desktopWidth, int desktopHeight, int configuredWidth, int configuredHeight,
-                                  bool fullscreen);
+sScreenLayout computeScreenLayout(int windowWidth, int windowHeight, int logicalWidth, int logicalHeight);
 
 struct sLightConfig {
     std::vector<platform::Light> lights;
@@ -79,6 +77,7 @@ public:
     const Matrix4* getViewMatrix() const override { return &m_view; }
     bool windowFitsDesktop() override;
     void screenToLogical(const Vector2& in, Vector2& out) override;
+    bool pointerToLogical(const Vector2& in, Vector2& out) override;
     void logicalToScreen(const Vector2& in, Vector2& out) override;
     const Matrix4* getScreenMatrix() const override { return &m_screenMatrix; }
     const Matrix4* getProjectionMatrix() const override { return &m_projection; }
@@ -116,6 +115,8 @@ private:
     bool resetDevice();
     void applyRenderStates();
     bool presentStep(bool fromBeginFrame);
+    void fitWindow(int windowWidth, int windowHeight);
+    void followWindowSize();
 
     std::unique_ptr<platform::iDisplay> m_display;
     std::unique_ptr<platform::iRenderDevice> m_device;
@@ -142,6 +143,7 @@ private:
     int m_desktopWidth = 0, m_desktopHeight = 0;
     int m_configuredWidth = 800, m_configuredHeight = 600;
     int m_width = 800, m_height = 600;
+    int m_windowWidth = 0, m_windowHeight = 0; // what the layout was fitted to
     int m_workAreaX = 0, m_workAreaY = 0, m_workAreaWidth = 0, m_workAreaHeight = 0;
     sScreenLayout m_layout;
     std::vector<sLightConfig> m_lightConfigs;

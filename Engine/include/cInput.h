@@ -45,7 +45,9 @@ struct sHandlerEntry {
 // joystick axes.
 class cInput : public iInput {
 public:
-    using tScaleQuery = float (*)();
+    // Turns a window point into the logical point under it, held on the
+    // picture; false when the window point lies beside the picture.
+    using tPointerMap = bool (*)(Vector2& point);
     static constexpr size_t kQueueSize = 1024;
 
     // The devices of the window in params.m_hWnd.
@@ -103,10 +105,13 @@ public:
     bool acquire();
     bool unacquire();
 
-    // Where getTouchPosition finds the graphics scale; 1 without one.
-    static void setScaleQuery(tScaleQuery query);
+    // How the pointer reaches logical points; without a map window points
+    // are logical points.
+    static void setPointerMap(tPointerMap map);
 
 private:
+    bool readPointer(Vector2& point) const;
+
     using tKeyEntry = sHandlerEntry<tKeyHandler>;
     using tCharEntry = sHandlerEntry<tCharHandler>;
     using tVirtualKeyEntry = sHandlerEntry<tVirtualKeyHandler>;

@@ -39,7 +39,7 @@ public:
     // Logical screen.
     virtual int getHeight() const = 0;
     virtual int getWidth() const = 0;
-    // Back buffer.
+    // Back buffer: the logical screen's picture in window pixels.
     virtual int getScreenWidth() const = 0;
     virtual int getScreenHeight() const = 0;
     // The next present switches to the mode settings graphics/fullscreen names.
@@ -61,8 +61,11 @@ public:
     virtual const Matrix4* getViewMatrix() const = 0;
     // The logical screen plus the window frame fits the desktop work area.
     virtual bool windowFitsDesktop() = 0;
-    // Back-buffer point to logical point and back (in and out may be the same).
+    // Window point to logical point and back (in and out may be the same).
     virtual void screenToLogical(const Vector2& in, Vector2& out) = 0;
+    // The logical point under a window point, held on the picture; false
+    // when the window point lies beside the picture, in a bar.
+    virtual bool pointerToLogical(const Vector2& in, Vector2& out) = 0;
     virtual void logicalToScreen(const Vector2& in, Vector2& out) = 0;
     int getOrientation() const { return m_orientation; }
     void setOrientation(int orientation) { m_orientation = orientation; }

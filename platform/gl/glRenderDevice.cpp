@@ -470,15 +470,13 @@ public:
     void clear(uint32_t flags, uint32_t argb, float depth, uint32_t stencil, const PixelRect* rect) override;
     DeviceStatus present() override
     {
+        clearOutside();
         SDL_GL_SwapWindow(m_window);
         // The window may have been resized since the reset (a mode switch
-        // lands asynchronously): keep the back buffer at its top-left.
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(m_window, &dw, &dh);
-        if (dh > 0 && dh != m_drawableHeight) {
-            m_drawableHeight = dh;
-            glViewport(0, m_drawableHeight - m_height, m_width, m_height);
-        }
+        // lands asynchronously): the back buffer keeps its place measured
+        // from the window's top-left until the owner places it anew.
+        if (readDrawableSize())
+            applyViewport();
         return DeviceStatus::Ok;
     }
     DeviceStatus testStatus() override { return DeviceStatus::Ok; }
@@ -558,7 +556,16 @@ private:
     cMemIndexBuffer* m_indices = nullptr;
     unsigned m_baseVertex = 0;
 
-    int m_width = 0, m_height = 0, m_drawableHeight = 0;
+    // Rows of OpenGL's bottom-up window coordinates, for a band of the back
+    // buffer that starts `top` rows below its top edge.
+    int windowRow(int top, int rows) const { return m_drawableHeight - m_originY - top - rows; }
+    void applyViewport() { glViewport(m_originX, windowRow(0, m_height), m_width, m_height); }
+    bool readDrawableSize();
+    void clearOutside();
+
+    int m_width = 0, m_height = 0;
+    int m_originX = 0, m_originY = 0;
+    int m_drawableWidth = 0, m_drawableHeight = 0;
     DeviceStats m_stats;
     std::vector<uint8_t> m_scratch;
     std::vector<uint8_t> m_colorScratch;
@@ -660,13 +667,61 @@ bool cGLDevice::reset(const PresentParams& params)
     clearPending(true, true);
     m_width = params.width;
     m_height = params.height;
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(m_window, &dw, &dh);
-    m_drawableHeight = dh > 0 ? dh : m_height;
-    // The back buffer is anchored at the top-left of the window.
-    glViewport(0, m_drawableHeight - m_height, m_width, m_height);
+    m_originX = params.x;
+    m_originY = params.y;
+    readDrawableSize();
+    applyViewport();
     SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
     return true;
+}
+
+// True when the window's size changed since it was last read.
+bool cGLDevice::readDrawableSize()
+{
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+    if (dw <= 0 || dh <= 0) {
+        dw = m_originX + m_width;
+        dh = m_originY + m_height;
+    }
+    const bool changed = dw != m_drawableWidth || dh != m_drawableHeight;
+    m_drawableWidth = dw;
+    m_drawableHeight = dh;
+    return changed;
+}
+
+// Black around the back buffer: the bands above and below it across the
+// whole window, and those beside it.
+void cGLDevice::clearOutside()
+{
+    const int top = std::clamp(m_originY, 0, m_drawableHeight);
+    const int bottom = std::clamp(m_originY + m_height, top, m_drawableHeight);
+    const int left = std::clamp(m_originX, 0, m_drawableWidth);
+    const int right = std::clamp(m_originX + m_width, left, m_drawableWidth);
+    // Rectangles from the window's top-left: x, y, width, height.
+    const int bands[4][4] = {{0, 0, m_drawableWidth, top},
+                             {0, bottom, m_drawableWidth, m_drawableHeight - bottom},
+                             {0, top, left, bottom - top},
+                             {right, top, m_drawableWidth - right, bottom - top}};
+    bool any = false;
+    for (const auto& b : bands) {
+        if (b[2] <= 0 || b[3] <= 0)
+            continue;
+        if (!any) {
+            glEnable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 1);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            any = true;
+        }
+        glScissor(b[0], m_drawableHeight - b[1] - b[3], b[2], b[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (!any)
+        return;
+    glDisable(GL_SCISSOR_TEST);
+    applyRenderState(RenderState::ColorWriteMask);
+    --m_stats.stateChanges;
+    checkGL("clear outside the back buffer");
 }
 
 std::unique_ptr<iTexture> cGLDevice::makeTexture(unsigned w, unsigned h, PixelFormat f, const void* pixels)
@@ -1144,7 +1199,7 @@ void cGLDevice::clearPending(bool depth, bool stencil)
         m_stencilClearPending = false;
     }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, m_drawableHeight - m_height, m_width, m_height);
+    glScissor(m_originX, windowRow(0, m_height), m_width, m_height);
     glClear(bits);
     glDisable(GL_SCISSOR_TEST);
     applyRenderState(RenderState::DepthWrite);
@@ -1202,9 +1257,9 @@ void cGLDevice::clear(uint32_t flags, uint32_t argb, float depth, uint32_t stenc
             m_stats.stateChanges -= 3;
             return;
         }
-        glScissor(x0, m_drawableHeight - y1, x1 - x0, y1 - y0);
+        glScissor(m_originX + x0, windowRow(y0, y1 - y0), x1 - x0, y1 - y0);
     } else {
-        glScissor(0, m_drawableHeight - m_height, m_width, m_height);
+        glScissor(m_originX, windowRow(0, m_height), m_width, m_height);
     }
     glClear(bits);
     glDisable(GL_SCISSOR_TEST);
@@ -1223,7 +1278,7 @@ std::vector<uint32_t> cGLDevice::readPixels(const PixelRect& r)
         return out;
     std::vector<uint32_t> rows(size_t(r.width) * r.height);
     glReadBuffer(GL_BACK);
-    glReadPixels(r.x, m_drawableHeight - r.y - r.height, r.width, r.height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    glReadPixels(m_originX + r.x, windowRow(r.y, r.height), r.width, r.height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
     checkGL("read pixels");
     out.resize(rows.size());
     for (int y = 0; y < r.height; ++y)

@@ -35,6 +35,18 @@ public:
     }
     void setFullscreen(bool fullscreen) override
     {
+        const bool wasFullscreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (fullscreen && !wasFullscreen) {
+            // SDL asks the window manager for the full-screen state; with no
+            // window manager (a bare X server) nobody would grant it and the
+            // window would keep its size while SDL reports the desktop's.
+            // Covering the display first gives the same picture either way.
+            SDL_Rect bounds{};
+            if (SDL_GetDisplayBounds(displayIndex(), &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+                SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+                SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+            }
+        }
         SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         SDL_SetWindowAlwaysOnTop(m_window, fullscreen ? SDL_TRUE : SDL_FALSE);
     }

@@ -24,7 +24,7 @@ std::unique_ptr<Window> Window::create(const std::string& titleUtf8, std::string
     // the window's creation.
     prepareGLAttributes();
     SDL_Window* w = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!w) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -50,6 +50,8 @@ DIALOG_LEFT = (308, 382)       # 416x256 dialogs: Quit / Yes
 OPTIONS_MUSIC_KNOB = (580, 196)  # the music slider at 100 %
 OPTIONS_MUSIC_ZERO = (300, 196)
 OPTIONS_CLOSE = (500, 424)
+OPTIONS_FULLSCREEN = (562, 295)
+NOTICE_OK = (400, 382)         # the 416x256 notice after a display-mode change
 WORLD_1 = (400, 300)           # the first world not finished stands in the middle
 MISSION_1 = (140, 420)
 MISSION_2 = (300, 318)
@@ -387,6 +389,60 @@ def gold(p):
     return r > 200 and 150 < g < 230 and b < 110
 
 
+def fitted(at, size):
+    """A point of the 800x600 layouts where a window of `size` shows it: the
+    picture is scaled by one factor and centred between bars."""
+    scale = min(size[0] / 800, size[1] / 600)
+    box = (round(800 * scale), round(600 * scale))
+    return ((size[0] - box[0]) // 2 + int(at[0] * scale), (size[1] - box[1]) // 2 + int(at[1] * scale))
+
+
+def window_size(s):
+    size = re.search(r"Geometry: (\d+)x(\d+)", s.xdo("getwindowgeometry", s.window))
+    return (int(size.group(1)), int(size.group(2))) if size else None
+
+
+def toggle_full_screen(s, what, size, want):
+    """Clicks the options' full-screen box in a window of `size` until the
+    window is `want`, then dismisses the notice that follows."""
+    s.step = what
+    for attempt in range(4):
+        s.click(fitted(OPTIONS_FULLSCREEN, size))
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and window_size(s) != want:
+            time.sleep(0.2)
+        if window_size(s) == want:
+            break
+        # A notice still in front of the box took the click.
+        s.click(fitted(NOTICE_OK, size))
+    else:
+        raise StepFailed("the window is %r, not %r" % (window_size(s), want))
+    s.xdo("sleep", "0.5")
+    s.click(fitted(NOTICE_OK, want))
+
+
+def full_screen_and_resize(s):
+    # The options' full-screen box covers the screen and comes back.
+    toggle_full_screen(s, "full screen from the options", (800, 600), (WIDTH, HEIGHT))
+    position = re.search(r"Position: (\d+),(\d+)", s.xdo("getwindowgeometry", s.window))
+    if not position or (int(position.group(1)), int(position.group(2))) != (0, 0):
+        raise StepFailed("the full-screen window does not start at the screen's corner")
+    s.screenshot("full_screen")
+    toggle_full_screen(s, "windowed again from the options", (WIDTH, HEIGHT), (800, 600))
+    # A window dragged larger shows the picture between bars, and a click
+    # still lands on what it shows: the box there switches to full screen.
+    s.step = "the window resized"
+    s.xdo("windowmove", s.window, 0, 0, "windowsize", s.window, 1000, 700)
+    deadline = time.monotonic() + 20
+    while window_size(s) != (1000, 700):
+        if time.monotonic() > deadline:
+            raise StepFailed("the window is %r, not 1000x700" % (window_size(s),))
+        time.sleep(0.2)
+    s.xdo("sleep", "0.5")
+    toggle_full_screen(s, "full screen from a resized window", (1000, 700), (WIDTH, HEIGHT))
+    toggle_full_screen(s, "windowed after the resized window", (WIDTH, HEIGHT), (800, 600))
+
+
 def first_launch(s):
     s.start_game()
     s.wait_mode("the splash", 0)
@@ -415,6 +471,7 @@ def first_launch(s):
     s.step = "the music slider"
     s.drag(OPTIONS_MUSIC_KNOB, OPTIONS_MUSIC_ZERO)
     s.screenshot("options")
+    full_screen_and_resize(s)
     since = s.mark()
     # The options go back to the screen they came from without loading it again.
     s.click_until("the options closed", OPTIONS_CLOSE, r"^ --- Purge resources from mode: 5$", since=since)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -65,35 +66,45 @@ struct Fixture {
 
 } // namespace
 
-TEST(ScreenLayout, FullscreenTable)
+TEST(ScreenLayout, PictureFitsAnyWindow)
 {
+    // The logical screen keeps its size; its picture is scaled by one factor
+    // to the largest whole-pixel size the window holds, centred.
     struct Case {
         int w, h;
         float scale;
-        int logicalW, logicalH, boxW, boxH;
+        int boxW, boxH;
         float offX, offY;
     };
     const Case cases[] = {
-        {1920, 1080, 1.8f, 1066, 600, 1440, 1080, 240, 0},
-        {1280, 1024, 1.7066667f, 750, 600, 1280, 960, 0, 32},
-        {1366, 768, 1.28f, 1067, 600, 1024, 768, 171, 0},
-        {768, 1024, 0.96f, 800, 1066, 768, 576, 0, 224},
+        {1920, 1080, 1.8f, 1440, 1080, 240, 0},    // wide desktop: bars left and right
+        {1280, 1024, 1.6f, 1280, 960, 0, 32},      // 5:4 desktop: bars above and below
+        {1366, 768, 1.28f, 1024, 768, 171, 0},     // odd margin: the extra pixel goes right
+        {768, 1024, 0.96f, 768, 576, 0, 224},      // portrait
+        {800, 600, 1.f, 800, 600, 0, 0},           // the window as placed: no bars
+        {1000, 700, 700.f / 600, 933, 700, 33, 0}, // dragged larger
+        {640, 480, 0.8f, 640, 480, 0, 0},          // dragged smaller, same aspect
+        {801, 10000, 1.00125f, 801, 601, 0, 4699}, // rounding never leaves the window
+        {1, 1, 1.f / 800, 1, 1, 0, 0},             // the smallest window still has a pixel
     };
     for (const Case& c : cases) {
-        const sScreenLayout s = computeScreenLayout(c.w, c.h, 800, 600, true);
+        const sScreenLayout s = computeScreenLayout(c.w, c.h, 800, 600);
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         EXPECT_NEAR(s.scale, c.scale, 1e-5);
-        EXPECT_EQ(s.width, c.logicalW);
-        EXPECT_EQ(s.height, c.logicalH);
+        EXPECT_EQ(s.width, 800);
+        EXPECT_EQ(s.height, 600);
         EXPECT_EQ(s.letterboxWidth, c.boxW);
         EXPECT_EQ(s.letterboxHeight, c.boxH);
         EXPECT_FLOAT_EQ(s.letterboxOffsetX, c.offX);
         EXPECT_FLOAT_EQ(s.letterboxOffsetY, c.offY);
+        EXPECT_LE(s.letterboxOffsetX + float(s.letterboxWidth), float(c.w));
+        EXPECT_LE(s.letterboxOffsetY + float(s.letterboxHeight), float(c.h));
     }
-    const sScreenLayout windowed = computeScreenLayout(1920, 1080, 800, 600, false);
-    EXPECT_EQ(windowed.scale, 1.f);
-    EXPECT_EQ(windowed.width, 800);
-    EXPECT_EQ(windowed.height, 600);
+    // No window size known: the picture at its own size.
+    const sScreenLayout none = computeScreenLayout(0, 0, 800, 600);
+    EXPECT_EQ(none.scale, 1.f);
+    EXPECT_EQ(none.letterboxWidth, 800);
+    EXPECT_EQ(none.letterboxHeight, 600);
 }
 
 TEST(GraphicsOwner, FullscreenOnWideDesktop)
@@ -102,11 +113,13 @@ TEST(GraphicsOwner, FullscreenOnWideDesktop)
     cGraphics& g = *f.graphics;
     EXPECT_TRUE(g.isFullscreen());
     EXPECT_FLOAT_EQ(g.getScale(), 1.8f);
-    EXPECT_EQ(g.getWidth(), 1066);
+    EXPECT_EQ(g.getWidth(), 800);
     EXPECT_EQ(g.getHeight(), 600);
-    EXPECT_EQ(g.getScreenWidth(), 1920);
+    EXPECT_EQ(g.getScreenWidth(), 1440);
     EXPECT_EQ(g.getScreenHeight(), 1080);
-    EXPECT_EQ(f.device->getBackBufferWidth(), 1920);
+    EXPECT_EQ(f.device->getBackBufferWidth(), 1440);
+    EXPECT_EQ(f.device->getPresentParams().x, 240);
+    EXPECT_EQ(f.device->getPresentParams().y, 0);
     EXPECT_TRUE(f.display->fullscreen);
     EXPECT_FLOAT_EQ(g.getLayout().letterboxScaleX, 1.8f);
 
@@ -122,6 +135,85 @@ TEST(GraphicsOwner, FullscreenOnWideDesktop)
     g.logicalToScreen(Vector2(800, 600), back);
     EXPECT_FLOAT_EQ(back.x, 1680);
     EXPECT_FLOAT_EQ(back.y, 1080);
+}
+
+TEST(GraphicsOwner, PointerMapsOntoThePicture)
+{
+    // 1000x700 window: picture 933x700 at x 33, scale 933/800 across.
+    Fixture f(1920, 1080, false);
+    cGraphics& g = *f.graphics;
+    f.display->client.width = 1000;
+    f.display->client.height = 700;
+    g.present();
+    struct Case {
+        float x, y;
+        bool inside;
+        float lx, ly;
+    };
+    const float sx = 933.f / 800, sy = 700.f / 600;
+    const Case cases[] = {
+        {33, 0, true, 0, 0},                         // the picture's top-left pixel
+        {33 + 400 * sx, 300 * sy, true, 400, 300},   // its centre
+        {33 + 799.5f * sx, 599.5f * sy, true, 799.5f, 599.5f},
+        {10, 350, false, 0, 350 / sy},               // on the left bar: held at the left edge
+        {990, 350, false, 800, 350 / sy},            // on the right bar: held at the right edge
+        {500, -5, false, (500 - 33) / sx, 0},        // above the window
+        {2000, 2000, false, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        Vector2 out;
+        EXPECT_EQ(g.pointerToLogical(Vector2(c.x, c.y), out), c.inside);
+        EXPECT_NEAR(out.x, c.lx, 1e-3);
+        EXPECT_NEAR(out.y, c.ly, 1e-3);
+        // Whatever the pointer does, it names a pixel of the picture.
+        EXPECT_LT(int(out.x), 800);
+        EXPECT_LT(int(out.y), 600);
+    }
+}
+
+TEST(GraphicsOwner, ResizedWindowRefitsThePictureAtThePresent)
+{
+    Fixture f(1920, 1080, false);
+    cGraphics& g = *f.graphics;
+    const float game[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1};
+    f.device->setTransform(Transform::Projection, game);
+    const ScreenRect placed = f.display->client;
+
+    struct Step {
+        int w, h;
+        int boxW, boxH, x, y;
+    };
+    const Step steps[] = {
+        {1000, 700, 933, 700, 33, 0},
+        {640, 480, 640, 480, 0, 0},
+        {800, 900, 800, 600, 0, 150},
+        {800, 600, 800, 600, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        f.display->client.width = s.w;
+        f.display->client.height = s.h;
+        g.present();
+        const PresentParams& p = f.device->getPresentParams();
+        EXPECT_EQ(p.width, s.boxW);
+        EXPECT_EQ(p.height, s.boxH);
+        EXPECT_EQ(p.x, s.x);
+        EXPECT_EQ(p.y, s.y);
+        EXPECT_EQ(g.getScreenWidth(), s.boxW);
+        EXPECT_EQ(g.getWidth(), 800); // the game's layouts never change
+        EXPECT_EQ(g.getHeight(), 600);
+    }
+    // The user's size is kept: the window is not placed again, and the
+    // game's projection survives the resets.
+    EXPECT_EQ(f.display->client.x, placed.x);
+    float now[16];
+    f.device->getTransform(Transform::Projection, now);
+    EXPECT_TRUE(std::equal(now, now + 16, game));
+    // An unchanged window costs no reset.
+    const unsigned resets = f.device->resetCount;
+    g.present();
+    EXPECT_EQ(f.device->resetCount, resets);
 }
 
 TEST(GraphicsOwner, WindowedPlacementAndStates)
@@ -222,9 +314,20 @@ TEST(GraphicsOwner, ModeChangeTakesEffectAtPresent)
     g.present();
     EXPECT_TRUE(g.isFullscreen());
     EXPECT_FALSE(g.isModeChangePending());
-    EXPECT_EQ(f.device->getBackBufferWidth(), 1920);
+    EXPECT_EQ(f.device->getBackBufferWidth(), 1440);
+    EXPECT_EQ(g.getWidth(), 800);
     // The fixed states are back after the reset.
     EXPECT_EQ(f.device->getRenderState(RenderState::AlphaTest), 1u);
+
+    // And back: the window is placed at the logical size again.
+    f.settings.set("graphics", "fullscreen", "0");
+    g.requestModeChange(true);
+    g.present();
+    EXPECT_FALSE(g.isFullscreen());
+    EXPECT_FALSE(f.display->fullscreen);
+    EXPECT_EQ(f.display->client.width, 800);
+    EXPECT_EQ(f.device->getBackBufferWidth(), 800);
+    EXPECT_EQ(f.device->getPresentParams().x, 0);
 }
 
 TEST(GraphicsOwner, ModeChangeFromFullscreenDroppedWhenWindowCannotFit)

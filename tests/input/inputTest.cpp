@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -231,7 +233,7 @@ TEST_F(Input, CharacterQueueHoldsAtMost1024PerFrame)
     EXPECT_FALSE(input->wasKeyTyped());
 }
 
-TEST_F(Input, TouchPositionFollowsTheGraphicsScale)
+TEST_F(Input, TouchPositionGoesThroughThePointerMap)
 {
     Vector2 pos;
     EXPECT_FALSE(input->getTouchPosition(0, &pos));
@@ -240,18 +242,52 @@ TEST_F(Input, TouchPositionFollowsTheGraphicsScale)
     EXPECT_FALSE(input->getTouchPosition(1, &pos));
     EXPECT_TRUE(input->getTouchPosition(0, nullptr));
 
-    cInput::setScaleQuery([] { return 1.5f; });
+    cInput::setPointerMap([](Vector2& p) {
+        p = Vector2(p.x / 1.5f, p.y / 1.5f);
+        return true;
+    });
     devices->cursorX = 100;
     devices->cursorY = 151;
     EXPECT_TRUE(input->getTouchPosition(0, &pos));
     EXPECT_EQ(pos.x, 66.0f);
     EXPECT_EQ(pos.y, 100.0f);
-    cInput::setScaleQuery(nullptr);
+    cInput::setPointerMap(nullptr);
 
     // Right pressed while left is held ends the touch; releasing right keeps it ended.
     devices->mouse = {{1, true}, {1, false}};
     input->update();
     EXPECT_FALSE(input->isTouchDown());
+}
+
+// A picture 600 wide at x 100 of the window, at scale 1: the bars beside it
+// are no part of the game.
+TEST_F(Input, PressBesideThePictureIsNoTouchAndAHeldTouchStaysOnIt)
+{
+    cInput::setPointerMap([](Vector2& p) {
+        const bool inside = p.x >= 100 && p.x < 700;
+        p.x = std::clamp(p.x - 100, 0.f, 599.f);
+        return inside;
+    });
+    Vector2 pos;
+    devices->cursorX = 50;
+    devices->cursorY = 20;
+    devices->mouse = {{0, true}};
+    input->update();
+    EXPECT_FALSE(input->isTouchDown());
+    EXPECT_FALSE(input->getTouchPosition(0, &pos));
+    devices->mouse = {{0, false}};
+    input->update();
+
+    devices->cursorX = 150;
+    devices->mouse = {{0, true}};
+    input->update();
+    ASSERT_TRUE(input->getTouchPosition(0, &pos));
+    EXPECT_EQ(pos.x, 50.0f);
+    devices->cursorX = 750; // dragged onto the right bar
+    ASSERT_TRUE(input->getTouchPosition(0, &pos));
+    EXPECT_EQ(pos.x, 599.0f);
+    EXPECT_EQ(pos.y, 20.0f);
+    cInput::setPointerMap(nullptr);
 }
 
 // Screens poll the touch once a frame, so a click pressed and released between

@@ -13,7 +13,8 @@ qm_test(test_platform_display
     ${CMAKE_CURRENT_LIST_DIR}/xCloseRequest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/privateDisplay.cpp
     ${CMAKE_CURRENT_LIST_DIR}/appTest.cpp
-  LIBS engine SDL2::SDL2 ${QM_X11_LIBRARY}
+    ${CMAKE_CURRENT_LIST_DIR}/windowFitTest.cpp
+  LIBS engine SDL2::SDL2 ${QM_X11_LIBRARY} PNG::PNG JPEG::JPEG
   LABELS display
   SERIAL)
 target_compile_definitions(test_platform_display PRIVATE QM_APP_PATH="$<TARGET_FILE:quillmarch>")

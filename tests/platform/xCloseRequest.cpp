@@ -63,3 +63,48 @@ bool sendCloseRequest(unsigned long window)
     XCloseDisplay(display);
     return ok != 0;
 }
+
+bool windowGeometry(unsigned long window, int& x, int& y, int& width, int& height)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XWindowAttributes attributes;
+    Window child = 0;
+    bool ok = XGetWindowAttributes(display, window, &attributes) &&
+              XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    if (ok) {
+        width = attributes.width;
+        height = attributes.height;
+    }
+    XCloseDisplay(display);
+    return ok;
+}
+
+namespace {
+
+// Xlib's own handler ends the process; a window that changes size between
+// two requests is a reason to read again, not to stop.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+} // namespace
+
+std::vector<uint32_t> readWindowPixels(unsigned long window, int x, int y, int width, int height)
+{
+    std::vector<uint32_t> out;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return out;
+    const auto previous = XSetErrorHandler(&ignoreError);
+    if (XImage* image = XGetImage(display, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap)) {
+        out.reserve(size_t(width) * size_t(height));
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                out.push_back(uint32_t(XGetPixel(image, column, row)) & 0xFFFFFFu);
+        XDestroyImage(image);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return out;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Small Xlib helpers for the display tests, kept apart because Xlib's macros
 // clash with the test framework's names.
@@ -15,3 +17,11 @@ unsigned long findTopLevelWindow(const std::string& title, int& width, int& heig
 // Sends the window manager's close request (WM_DELETE_WINDOW), as a title-bar
 // close button does.
 bool sendCloseRequest(unsigned long window);
+
+// Where a window's inside lies on the screen, as the X server has it (not as
+// SDL believes it). False when the window cannot be read.
+bool windowGeometry(unsigned long window, int& x, int& y, int& width, int& height);
+
+// What the screen shows of a window's rectangle: 0xRRGGBB, rows from the top.
+// Empty when it cannot be read.
+std::vector<uint32_t> readWindowPixels(unsigned long window, int x, int y, int width, int height);

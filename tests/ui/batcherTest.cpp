@@ -131,7 +131,7 @@ TEST_F(Batcher, FullscreenPlacesQuadsInTheLetterbox)
 {
     sBatcherSetup setup;
     setup.fullscreen = true;
-    setup.layout = computeScreenLayout(1920, 1080, 800, 600, true);
+    setup.layout = computeScreenLayout(1920, 1080, 800, 600);
     setup.backBufferWidth = 1920;
     setup.backBufferHeight = 1080;
     m_batcher->setSetup(setup);

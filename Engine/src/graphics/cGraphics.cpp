@@ -1,13 +1,19 @@
 // The graphics device owner.
 //
 // Rules and why they hold:
-// - Three sizes exist: the configured size (settings graphics/width and
-//   height), the back buffer (the configured size windowed, the desktop in
-//   fullscreen) and the logical size the game lays out in (the configured
-//   size widened to the desktop's aspect in fullscreen, so that one scale
-//   serves both axes). computeScreenLayout holds that arithmetic.
+// - Three sizes exist: the logical size the game lays out in (settings
+//   graphics/width and height, in every mode), the window (the configured
+//   size when placed, the desktop in fullscreen, any size the user drags it
+//   to) and the back buffer: the logical picture scaled by one factor on
+//   both axes to the largest size the window holds, centred in it. The
+//   device clears the bars beside it, so nothing stale shows there.
+//   computeScreenLayout holds that arithmetic; the pointer maps back
+//   through the same numbers, so a click lands where the picture shows.
 // - Fullscreen is a borderless window over the desktop, so a mode change never
 //   changes the desktop's mode and the device only needs a new back buffer.
+// - The window's size is read after every present: a resize by the user, or
+//   a mode switch the window system grants late, only moves and scales the
+//   back buffer; the window is never placed again for it.
 // - A device that is lost or refuses a reset costs a bounded wait per frame;
 //   the frame goes on without drawing and the next one tries again, so the
 //   message loop keeps running.
@@ -29,6 +35,7 @@
 #include "profiler.h"
 #include "sEngineParams.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -131,29 +138,24 @@ DXColor unpackPixel(const uint8_t* p, PixelFormat format)
 
 } // namespace
 
-sScreenLayout computeScreenLayout(int desktopWidth, int desktopHeight, int configuredWidth, int configuredHeight,
-                                  bool fullscreen)
+sScreenLayout computeScreenLayout(int windowWidth, int windowHeight, int logicalWidth, int logicalHeight)
 {
     sScreenLayout s;
-    const int W = desktopWidth, H = desktopHeight;
-    s.letterboxWidth = std::min(W, int(float(H) * 4.f / 3.f));
-    s.letterboxHeight = std::min(H, int(float(W) * 0.75f));
-    s.letterboxOffsetX = float(W - s.letterboxWidth) * 0.5f;
-    s.letterboxOffsetY = float(H - s.letterboxHeight) * 0.5f;
-    s.letterboxScaleX = configuredWidth > 0 ? float(s.letterboxWidth) / float(configuredWidth) : 1.f;
-    s.letterboxScaleY = configuredHeight > 0 ? float(s.letterboxHeight) / float(configuredHeight) : 1.f;
-    s.width = configuredWidth;
-    s.height = configuredHeight;
-    s.scale = 1;
-    if (fullscreen && configuredWidth > 0 && configuredHeight > 0 && W > 0 && H > 0) {
-        if (W >= H) {
-            s.scale = float(H) / float(s.height);
-            s.width = int(float(W) / s.scale);
-        } else {
-            s.scale = float(W) / float(s.width);
-            s.height = int(float(H) / s.scale);
-        }
-    }
+    s.width = logicalWidth;
+    s.height = logicalHeight;
+    s.letterboxWidth = std::max(logicalWidth, 1);
+    s.letterboxHeight = std::max(logicalHeight, 1);
+    if (logicalWidth <= 0 || logicalHeight <= 0 || windowWidth <= 0 || windowHeight <= 0)
+        return s; // nothing to fit into: the picture at its own size
+    const double scale = std::min(double(windowWidth) / logicalWidth, double(windowHeight) / logicalHeight);
+    // Whole pixels, so that the picture's edges and the bars meet exactly.
+    s.letterboxWidth = std::clamp(int(std::lround(logicalWidth * scale)), 1, windowWidth);
+    s.letterboxHeight = std::clamp(int(std::lround(logicalHeight * scale)), 1, windowHeight);
+    s.letterboxOffsetX = float((windowWidth - s.letterboxWidth) / 2);
+    s.letterboxOffsetY = float((windowHeight - s.letterboxHeight) / 2);
+    s.letterboxScaleX = float(s.letterboxWidth) / float(logicalWidth);
+    s.letterboxScaleY = float(s.letterboxHeight) / float(logicalHeight);
+    s.scale = float(scale);
     return s;
 }
 
@@ -188,8 +190,6 @@ void cGraphics::create(tDeviceFactory factory)
         m_desktopWidth = std::max(work.width, 800);
         m_desktopHeight = std::max(work.height, 600);
     }
-    m_layout = computeScreenLayout(m_desktopWidth, m_desktopHeight, 800, 600, false);
-
     buildPresentParams();
     m_display->show();
     std::string error;
@@ -296,16 +296,9 @@ void cGraphics::buildPresentParams()
         if (iSettings* s = iSettings::getInstance())
             s->setBool(kSection, "fullscreen", true);
     }
-    m_layout = computeScreenLayout(m_desktopWidth, m_desktopHeight, m_configuredWidth, m_configuredHeight,
-                                   m_fullscreen);
-    m_scale = m_layout.scale;
-    m_width = m_layout.width;
-    m_height = m_layout.height;
-
     if (m_fullscreen) {
         m_display->setFullscreen(true);
-        m_presentParams.width = m_desktopWidth;
-        m_presentParams.height = m_desktopHeight;
+        fitWindow(m_desktopWidth, m_desktopHeight);
         m_presentParams.vsync = false;
     } else {
         m_display->setFullscreen(false);
@@ -322,10 +315,41 @@ void cGraphics::buildPresentParams()
         if (client.x - fl < 0)
             client.x = fl;
         m_display->placeClient(client);
-        m_presentParams.width = m_width;
-        m_presentParams.height = m_height;
+        fitWindow(m_width, m_height);
         m_presentParams.vsync = true;
     }
+}
+
+void cGraphics::fitWindow(int windowWidth, int windowHeight)
+{
+    m_windowWidth = windowWidth;
+    m_windowHeight = windowHeight;
+    m_layout = computeScreenLayout(windowWidth, windowHeight, m_configuredWidth, m_configuredHeight);
+    m_scale = m_layout.scale;
+    m_width = m_layout.width;
+    m_height = m_layout.height;
+    m_presentParams.width = m_layout.letterboxWidth;
+    m_presentParams.height = m_layout.letterboxHeight;
+    m_presentParams.x = int(m_layout.letterboxOffsetX);
+    m_presentParams.y = int(m_layout.letterboxOffsetY);
+    m_screenMatrix = Matrix4();
+    m_screenMatrix.setScaling(Vector3(m_layout.letterboxScaleX, m_layout.letterboxScaleY, 1));
+}
+
+// The device keeps its states through the reset, the game's projection
+// among them: the logical size it was made for has not changed.
+void cGraphics::followWindowSize()
+{
+    const ScreenRect client = m_display->getClientRect();
+    if (client.width <= 0 || client.height <= 0 || (client.width == m_windowWidth && client.height == m_windowHeight))
+        return;
+    fitWindow(client.width, client.height);
+    if (!m_device->reset(m_presentParams)) {
+        m_windowWidth = m_windowHeight = 0; // tried again after the next present
+        return;
+    }
+    if (cQuadBatcher* batcher = cQuadBatcher::getInstance())
+        batcher->onDeviceReset();
 }
 
 void cGraphics::applyRenderStates()
@@ -347,14 +371,6 @@ void cGraphics::applyRenderStates()
     d.setStageState(0, StageState::AddressV, uint32_t(Address::Clamp));
 
     m_projection = orthoOffCenter(0, float(m_width), float(m_height), 0, -8000, 8000);
-    if (m_fullscreen) {
-        Matrix4 scaling, translation;
-        scaling.setScaling(Vector3(m_layout.letterboxScaleX, m_layout.letterboxScaleY, 1));
-        translation.setTranslation(Vector3(m_layout.letterboxOffsetX, m_layout.letterboxOffsetY, 0));
-        m_screenMatrix = scaling * translation;
-    } else {
-        m_screenMatrix = Matrix4();
-    }
     m_view = Matrix4();
     d.setMaterial(m_material);
     d.setTransform(Transform::Projection, &m_projection.m00);
@@ -377,8 +393,13 @@ bool cGraphics::resetDevice()
         if (attempt > 0)
             sleep(100);
         buildPresentParams();
+        float projection[16];
+        m_device->getTransform(Transform::Projection, projection);
         if (m_device->reset(m_presentParams)) {
             applyRenderStates();
+            // The logical screen is the same in every mode, so the projection
+            // the game set for it still holds.
+            m_device->setTransform(Transform::Projection, projection);
             // The batcher's dynamic buffers do not survive a reset.
             if (cQuadBatcher* batcher = cQuadBatcher::getInstance())
                 batcher->onDeviceReset();
@@ -423,6 +444,7 @@ bool cGraphics::presentStep(bool fromBeginFrame)
     }
     if (fromBeginFrame)
         m_presented = true;
+    followWindowSize();
     if (m_modeChangePending && (!m_fullscreen || windowFitsDesktop()))
         resetDevice();
     if (!fromBeginFrame)
@@ -451,8 +473,8 @@ void cGraphics::endFrame()
     m_inFrame = false;
 }
 
-int cGraphics::getScreenWidth() const { return m_fullscreen ? m_desktopWidth : m_width; }
-int cGraphics::getScreenHeight() const { return m_fullscreen ? m_desktopHeight : m_height; }
+int cGraphics::getScreenWidth() const { return m_presentParams.width; }
+int cGraphics::getScreenHeight() const { return m_presentParams.height; }
 
 float* cGraphics::getWindowRect(float out[4])
 {
@@ -472,24 +494,28 @@ void cGraphics::setWireframe(bool wireframe)
 
 void cGraphics::screenToLogical(const Vector2& in, Vector2& out)
 {
-    Vector2 r = in;
-    if (m_fullscreen) {
-        r.x = (in.x - m_layout.letterboxOffsetX) / m_layout.letterboxScaleX;
-        r.y = (in.y - m_layout.letterboxOffsetY) / m_layout.letterboxScaleY;
-    }
-    out = r;
+    out = Vector2((in.x - m_layout.letterboxOffsetX) / m_layout.letterboxScaleX,
+                  (in.y - m_layout.letterboxOffsetY) / m_layout.letterboxScaleY);
+}
+
+bool cGraphics::pointerToLogical(const Vector2& in, Vector2& out)
+{
+    Vector2 p;
+    screenToLogical(in, p);
+    const float w = float(std::max(m_width, 1)), h = float(std::max(m_height, 1));
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x < w && p.y < h;
+    // Just short of the far edges, so that the point truncates to the last
+    // logical pixel.
+    out = Vector2(std::clamp(p.x, 0.f, std::nextafter(w, 0.f)), std::clamp(p.y, 0.f, std::nextafter(h, 0.f)));
+    return inside;
 }
 
 void cGraphics::logicalToScreen(const Vector2& in, Vector2& out)
 {
     float rect[4];
     getWindowRect(rect);
-    Vector2 r(in.x + rect[0], in.y + rect[1]);
-    if (m_fullscreen) {
-        r.x = (in.x + rect[0]) * m_layout.letterboxScaleX + m_layout.letterboxOffsetX;
-        r.y = (in.y + rect[1]) * m_layout.letterboxScaleY + m_layout.letterboxOffsetY;
-    }
-    out = r;
+    out = Vector2(rect[0] + m_layout.letterboxOffsetX + in.x * m_layout.letterboxScaleX,
+                  rect[1] + m_layout.letterboxOffsetY + in.y * m_layout.letterboxScaleY);
 }
 
 bool cGraphics::isSupportedImage(const void* data, size_t size) const

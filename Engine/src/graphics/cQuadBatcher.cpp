@@ -676,8 +676,11 @@ void cQuadBatcher::drawLetterbox()
 sBatcherSetup makeBatcherSetup(const cGraphics& graphics)
 {
     sBatcherSetup s;
-    s.fullscreen = graphics.isFullscreen();
     s.layout = graphics.getLayout();
+    // The device already places the back buffer in the window: the batcher
+    // scales into it from its top-left, with no bars of its own to draw.
+    s.fullscreen = graphics.isFullscreen() || s.layout.scale != 1;
+    s.layout.letterboxOffsetX = s.layout.letterboxOffsetY = 0;
     if (const iRenderDevice* device = graphics.getDevice()) {
         s.backBufferWidth = device->getBackBufferWidth();
         s.backBufferHeight = device->getBackBufferHeight();

@@ -11,7 +11,7 @@
 namespace Engine {
 namespace {
 
-cInput::tScaleQuery s_scaleQuery = nullptr;
+cInput::tPointerMap s_pointerMap = nullptr;
 
 bool validCode(int code)
 {
@@ -20,9 +20,18 @@ bool validCode(int code)
 
 } // namespace
 
-void cInput::setScaleQuery(tScaleQuery query)
+void cInput::setPointerMap(tPointerMap map)
 {
-    s_scaleQuery = query;
+    s_pointerMap = map;
+}
+
+bool cInput::readPointer(Vector2& point) const
+{
+    int x = 0, y = 0;
+    if (m_devices)
+        m_devices->getCursorPosition(x, y);
+    point = Vector2(float(x), float(y));
+    return s_pointerMap ? s_pointerMap(point) : true;
 }
 
 cInput::cInput(sEngineParams& params) : cInput(platform::createInputDevices(params.m_hWnd)) {}
@@ -199,9 +208,13 @@ void cInput::update()
                     continue;
                 const int code = (events[i].pressed ? kMousePressed : kMouseReleased) + events[i].button;
                 if (code == kMousePressed) {
-                    m_touchDown = true;
-                    pressedNow = true;
-                    m_touchReleasePending = false;
+                    // A press on a bar beside the picture touches nothing.
+                    Vector2 at;
+                    if (readPointer(at)) {
+                        m_touchDown = true;
+                        pressedNow = true;
+                        m_touchReleasePending = false;
+                    }
                 } else if (code == kMouseReleased && pressedNow && m_touchDown) {
                     // Screens poll the touch once a frame: a quick click must
                     // be seen down for one frame or it is lost.
@@ -339,13 +352,11 @@ bool cInput::getTouchPosition(int pointer, Vector2* out) const
         return false;
     if (!out)
         return true;
-    int x = 0, y = 0;
-    if (m_devices)
-        m_devices->getCursorPosition(x, y);
-    const float scale = s_scaleQuery ? s_scaleQuery() : 1.0f;
-    const float s = scale > 0.0f ? 1.0f / scale : 1.0f;
-    out->x = float(int(float(x) * s));
-    out->y = float(int(float(y) * s));
+    // Held on the picture while the pointer strays onto a bar.
+    Vector2 at;
+    readPointer(at);
+    out->x = float(int(at.x));
+    out->y = float(int(at.y));
     return true;
 }
 

@@ -67,7 +67,7 @@ public:
         }
         case eService::Input:
             new cInput(params);
-            cInput::setScaleQuery(&graphicsScale);
+            cInput::setPointerMap(&pointerToLogical);
             break;
         case eService::Timer:
             new cTimer();
@@ -108,7 +108,7 @@ public:
             delete iGraphics::getInstance();
             break;
         case eService::Input:
-            cInput::setScaleQuery(nullptr);
+            cInput::setPointerMap(nullptr);
             delete iInput::getInstance();
             break;
         case eService::Timer: delete iTime::getInstance(); break;
@@ -247,10 +247,10 @@ private:
         params.m_hWnd = m_window->native();
     }
 
-    static float graphicsScale()
+    static bool pointerToLogical(Vector2& point)
     {
         iGraphics* graphics = iGraphics::getInstance();
-        return graphics ? graphics->getScale() : 1.0f;
+        return graphics ? graphics->pointerToLogical(point, point) : true;
     }
 
     std::unique_ptr<platform::Window> m_window;

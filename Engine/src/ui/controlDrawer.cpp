@@ -34,10 +34,10 @@ void drawViewFrame()
     cQuadBatcher* batcher = cQuadBatcher::getInstance();
     graphics->beginFrame();
     if (batcher) {
-        // The mode may have changed since the last frame.
+        // The mode or the window's size may have changed since the last frame.
         const sBatcherSetup& setup = batcher->getSetup();
         if (const cGraphics* owner = dynamic_cast<const cGraphics*>(graphics))
-            if (setup.fullscreen != owner->isFullscreen() || setup.backBufferWidth != owner->getScreenWidth() ||
+            if (setup.layout.scale != owner->getScale() || setup.backBufferWidth != owner->getScreenWidth() ||
                 setup.backBufferHeight != owner->getScreenHeight())
                 batcher->setSetup(makeBatcherSetup(*owner));
         batcher->beginFrame(true);

@@ -177,6 +177,10 @@ struct PixelRect {
 struct PresentParams {
     int width = 800;   // back buffer
     int height = 600;
+    // Where the back buffer's top-left corner lies in the window. The window
+    // may be larger than the back buffer: the rest of it is cleared to black
+    // at every present, so a resize never shows a stale picture there.
+    int x = 0, y = 0;
     bool vsync = true;
 };
 

@@ -6,8 +6,8 @@
 namespace platform {
 
 // The program's one top-level window. Made hidden at the desktop's default
-// place; the graphics device owner sizes, places and shows it. Not resizable
-// by the user: the game switches between windowed and fullscreen instead.
+// place; the graphics device owner sizes, places and shows it. The user may
+// resize it: the graphics owner fits the game's picture into any size.
 class Window {
 public:
     // Null with `error` set when the video system or the window cannot be made.

@@ -99,7 +99,8 @@ TEST_F(Comics, CameraWidensToTheLowerRightScreenOfTheCanvas)
     };
     const Case cases[] = {
         {"800x600 window", false, 566, 168},
-        {"fullscreen on 1920x1080: 1066x600", true, 300, 168},
+        // The logical screen keeps its size in full screen; only its picture grows.
+        {"fullscreen on 1920x1080: still 800x600", true, 566, 168},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
