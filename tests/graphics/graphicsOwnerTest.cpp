@@ -281,7 +281,7 @@ TEST(GraphicsOwner, UnusableWindowSizesAndSpriteReservesGiveTheDefaults)
                   {{"width", c.width}, {"height", c.height}, {"reserve_sprite_count", c.reserve}});
         cGraphics& g = *f.graphics;
         EXPECT_EQ(g.isFullscreen(), c.fullscreen);
-        EXPECT_EQ(g.getWidth(), c.fullscreen ? 1066 : 800);
+        EXPECT_EQ(g.getWidth(), 800);  // full screen letterboxes the configured size
         EXPECT_EQ(g.getHeight(), 600);
         EXPECT_EQ(g.getSpriteReserve(), 1024u);
         if (!c.fullscreen) {
