@@ -169,7 +169,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_POST(self):
         try:
-            length = self.headers.get('Content-Length')
+            # No length and no other framing: an empty body.
+            length = self.headers.get('Content-Length', '0' if 'Transfer-Encoding' not in self.headers else None)
             if length is None or not length.isdigit():
                 self.close_connection = True
                 raise Refused(ERR_BAD_REQUEST, 411)
@@ -229,7 +230,9 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--host', default='127.0.0.1')
     parser.add_argument('--port', type=int, default=8642, help='0 takes a free port and prints it')
-    parser.add_argument('--db', default='scores.sqlite3', help='SQLite file (":memory:" keeps nothing)')
+    data_home = os.environ.get('XDG_DATA_HOME') or os.path.expanduser('~/.local/share')
+    parser.add_argument('--db', default=os.path.join(data_home, 'quillmarch', 'scores.sqlite3'),
+                        help='SQLite file (":memory:" keeps nothing)')
     parser.add_argument('--period', type=float, default=7 * 86400, help='period length in seconds')
     parser.add_argument('--start', type=float, default=345600.0,
                         help='Unix time of the first period\'s start (default: a Monday)')
@@ -241,6 +244,8 @@ def main(argv=None):
     if args.period <= 0:
         parser.error('--period must be above 0')
 
+    if args.db != ':memory:':
+        os.makedirs(os.path.dirname(os.path.abspath(args.db)), exist_ok=True)
     store = Store(args.db)
     periods = Periods(Clock(args.clock_file), args.start, args.period)
     if args.seed:
