@@ -3,6 +3,7 @@
 // a failed one for anything that is not the protocol.
 #include "scoreServerProcess.h"
 
+#include "game/gameFixture.h"
 #include "net/localHttpServer.h"
 
 #include "tournament/cServerScore.h"
@@ -269,6 +270,35 @@ TEST(ServerScore, ASilentServerFailsAtTheDeadline)
         // Deleted with the request still open: no answer, nothing left.
     }
     close(listener);
+}
+
+// The shipped configuration's shape: of two entries of one name the first
+// counts, and an address is its first word.
+class ServerScoreConfig : public gametest::GameFixture {};
+
+TEST_F(ServerScoreConfig, TheFirstEntryOfANameAndTheFirstWordOfItsUrlCount)
+{
+    cLocalHttpServer server;
+    server.route("/first", {200, "application/json", "{\"tournament_id\": 4, \"seconds_to_finish\": 60}"});
+    server.route("/second", {200, "application/json", "{\"tournament_id\": 5, \"seconds_to_finish\": 60}"});
+    writeData("game/survival_cfg.xml", "<survival><requests>"
+                                       "<request name='GetTournamentId' url='" + server.url("/first") + " ignored'/>"
+                                       "<request name='GetTournamentId' url='" + server.url("/second") + "'/>"
+                                       "<request name='Unknown' url='" + server.url("/second") + "'/>"
+                                       "</requests></survival>");
+    startEngine();
+    {
+        cServerScore client;
+        sAnswers answers;
+        answers.listen(client);
+        client.getTournamentId(0);
+        client.updateScore("a", 1, 0);
+        pump(client, answers, 2);
+        ASSERT_EQ(answers.list.size(), 2u);
+        EXPECT_EQ(client.getTournamentIdValue(), 4);
+        EXPECT_EQ(server.hits("/first"), 1);
+        EXPECT_EQ(server.hits("/second"), 0) << "no address for the score update";
+    }
 }
 
 } // namespace

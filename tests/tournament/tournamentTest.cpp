@@ -337,13 +337,23 @@ TEST_F(TournamentTest, ASilentOrGarbledServerNeverCredits)
     const int before = stars();
     manager().onTournamentIdRecieved(true, {3, 100.0f}, 0, 0);
     manager().requestTournamentId(0, true);
+    int sends = 0;
+    struct sCounter {
+        int* count;
+        void onScore(bool, intptr_t, int) { ++*count; }
+    } counter{&sends};
+    m_client->m_onScoreUpdated.connect(&counter, &sCounter::onScore, 0);
+    manager().submitScore(300);
     for (int i = 0; i < 10; ++i) {
         m_client->update(cServerScore::kRequestDeadline);
-        manager().update(1.0f);
+        manager().update(cTournamentEventManager::kResendInterval / 4);
     }
     EXPECT_EQ(stars(), before);
     EXPECT_FALSE(manager().isOver());
     EXPECT_EQ(manager().getTourNumber(), 3);
+    EXPECT_EQ(m_state->getInt("tournament_score_for_send", 0), 300) << "kept for the next resend";
+    EXPECT_GE(sends, 2) << "sent again after the resend interval";
+    m_client->m_onScoreUpdated.disconnect(&counter, &sCounter::onScore, 0);
 }
 
 } // namespace
