@@ -32,6 +32,9 @@ public:
     // lowSpeedSeconds, fails; so does a body larger than maxBodySize.
     void setTimeouts(long connectSeconds, long lowSpeedSeconds);
     void setMaxBodySize(size_t bytes);
+    // A request not done within this many seconds fails, however steadily
+    // its server dribbles; 0 sets no such limit.
+    void setTotalTimeout(long seconds);
 
     size_t getPendingCount() const { return m_requests.size(); }
 
@@ -50,6 +53,7 @@ private:
     long m_connectTimeout = kConnectTimeout;
     long m_lowSpeedTime = kLowSpeedTime;
     size_t m_maxBodySize = kMaxBodySize;
+    long m_totalTimeout = 0;
 };
 
 } // namespace Engine

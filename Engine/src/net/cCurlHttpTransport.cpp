@@ -91,6 +91,11 @@ void cCurlHttpTransport::setTimeouts(long connectSeconds, long lowSpeedSeconds)
     m_lowSpeedTime = lowSpeedSeconds;
 }
 
+void cCurlHttpTransport::setTotalTimeout(long seconds)
+{
+    m_totalTimeout = seconds;
+}
+
 void cCurlHttpTransport::setMaxBodySize(size_t bytes)
 {
     m_maxBodySize = bytes;
@@ -182,6 +187,7 @@ bool cCurlHttpTransport::start(const char* url, int32_t tag, curl_mime* form, tH
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, m_connectTimeout);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_lowSpeedTime);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_totalTimeout);
     // A server announcing more than the cap is refused before any byte is kept.
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodySize));
     if (form)

@@ -36,7 +36,11 @@
 #include "system/render/renderSettings.h"
 #include "system/render/screenFade.h"
 #include "system/screens/cOptions.h"
+#include "social/cFacebookComponent.h"
 #include "social/socialLinks.h"
+#include "tournament/cServerScore.h"
+#include "tournament/cSurvivalFBDelegate.h"
+#include "tournament/cTournamentEventManager.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
 #include "system/widgets/cNotification.h"
@@ -108,6 +112,11 @@ struct sShell {
     std::unique_ptr<cPerks> perks;
     std::unique_ptr<cProgressBar> progressBar;
     std::unique_ptr<cResourceUpdater> updater;
+    // The friends tournament, made after the game state and gone before it,
+    // deleted in reverse: the manager leaves the score client's signals.
+    std::unique_ptr<cServerScore> serverScore;
+    std::unique_ptr<cFacebookComponent> social;
+    std::unique_ptr<cTournamentEventManager> tournament;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -206,6 +215,31 @@ void createNotification()
     s.notification->load();
     s.gameState->addProfileUser(s.notification.get());
     s.prizeBoxControl = std::make_unique<cPrizeBoxAdditionalContol>();
+}
+
+// The score client first, the tournament's notification queue next (to
+// come: until then the manager's notification sink stays unset), then the
+// manager, then the social component over the tournament's delegate.
+void createTournament()
+{
+    sShell& s = shell();
+    if (s.tournament)
+        return;
+    if (!s.serverScore)
+        s.serverScore = std::make_unique<cServerScore>();
+    s.tournament = std::make_unique<cTournamentEventManager>();
+    if (!s.social)
+        s.social = createFacebookComponent(new cSurvivalFBDelegate());
+}
+
+// The queue (once there is one) goes first, then the manager while the
+// score client still exists, then the social component and the client.
+void destroyTournament()
+{
+    sShell& s = shell();
+    s.tournament.reset();
+    s.social.reset();
+    s.serverScore.reset();
 }
 
 void finishRestore()
@@ -404,6 +438,7 @@ void cApp::createGameState()
     // from the one table, which needs the player's configuration.
     cWorld::loadWorldTable();
     createNotification();
+    createTournament();
 }
 
 void cApp::createScreens()
@@ -553,6 +588,11 @@ void cApp::update(float dt)
     }
     if (Engine::cImageLoader* loader = Engine::cImageLoader::getInstance())
         loader->update(dt);
+    // Answers arrive and overdue requests fail whatever the screen shows.
+    if (s.serverScore)
+        s.serverScore->update(dt);
+    if (s.tournament)
+        s.tournament->update(dt);
 
     if (s.updater) {
         if (s.updater->step())
@@ -668,6 +708,7 @@ void cApp::onReloadProfile()
     s_backupEnabled = false;
     // The player switched: the old player's profile must not be written over
     // the new one's files on its way out.
+    destroyTournament();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
@@ -678,6 +719,7 @@ void cApp::onReloadProfile()
     s.gameState = std::make_unique<cGameState>();
     s.gameState->load();
     createNotification();
+    createTournament();
     if (g_toolTip) {
         s.gameState->addProfileUser(g_toolTip);
         g_toolTip->reloadShownFlags();
@@ -770,6 +812,7 @@ bool cApp::shutdown()
     s.perks.reset();
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
+    destroyTournament();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
