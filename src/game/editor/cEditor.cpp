@@ -257,7 +257,15 @@ bool cEditor::saveAll()
             problems += (problems.empty() ? "" : "; ") + problem;
     }
     const std::string mask = getTowerMode()->getMaskPath();
-    const bool written = m_document->save(m_levelPath);
+    // A rename that fails at the close leaves no trace in save's answer:
+    // the file is read back.
+    bool written = m_document->save(m_levelPath);
+    if (written) {
+        std::string expected, found;
+        m_document->write(expected, 0, "root");
+        Engine::cXML(m_levelPath).write(found, 0, "root");
+        written = expected == found;
+    }
     if (!written)
         m_report = "(EE) " + m_levelPath + " could not be written" + (problems.empty() ? "" : "; " + problems);
     else if (!problems.empty())

@@ -84,7 +84,12 @@ bool cObjectsEditorMode::pick(const Vector2& point)
 {
     auto hits = [&](size_t i) {
         const int prototype = prototypeOf(i);
-        return prototype >= 0 && m_prototypes[size_t(prototype)]->hitTest(point - m_objects[i].position, 1.0f, 1.0f);
+        if (prototype < 0)
+            return false;
+        // The prototype stands at the background offset, as the game keeps it;
+        // the hit box is the picture's around the object.
+        gfxAnimation2& picture = *m_prototypes[size_t(prototype)];
+        return picture.hitTest(point - m_objects[i].position + *picture.getPosition(), 1.0f, 1.0f);
     };
     if (m_selected >= 0) {
         if (hits(size_t(m_selected)))

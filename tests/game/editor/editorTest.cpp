@@ -13,7 +13,10 @@
 #include "iFile.h"
 #include "iFileManager.h"
 
+#include "textUtils.h"
+
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -232,6 +235,113 @@ TEST_F(EditorTest, InactiveEditorIgnoresThePointer)
     const bool before = towers.getCell(column, row);
     press(centre);
     EXPECT_EQ(towers.getCell(column, row), before);
+}
+
+// A background larger than the 1024x768 window the game shows at that
+// graphics size: every level coordinate is shifted by (128, 96) and stored
+// without it. At another graphics size the picture is shown whole.
+TEST_F(EditorTest, OffsetBackgroundRoundTrip)
+{
+    static const char kMission[] = R"(<root><mission>
+        <background mask="">
+            <background rect="0 0 1280 960" texture="gfx/maps/world1_mission1.png"/>
+            <objectslist><object rect="0 0 40 40" hotspot="20 20" texture="gfx/maps/world1_mission1.png"/></objectslist>
+            <objects><object id="7" position="10 20"/></objects>
+            <pathes><path id="0"><point point="10 20"/><point point="30 40"/><point point="50 60"/></path></pathes>
+        </background></mission></root>)";
+    struct sCase {
+        int width, height;
+        Vector2 offset;
+        int visibleWidth;
+    };
+    const sCase cases[] = {
+        {1024, 768, Vector2(128.0f, 96.0f), 1024},
+        {800, 600, Vector2(0.0f, 0.0f), 1280},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        m_services->settings->setInt("graphics", "width", c.width);
+        m_services->settings->setInt("graphics", "height", c.height);
+        Engine::cXML document(kMission, sizeof kMission - 1);
+        Engine::iXML* mission = nullptr;
+        ASSERT_TRUE(document.getChildAt(0, mission));
+
+        cObjectsEditorMode objects(nullptr);
+        objects.load(mission);
+        ASSERT_EQ(objects.getObjects().size(), 1u);
+        const Vector2 shown = Vector2(10.0f, 20.0f) + c.offset;
+        EXPECT_EQ(objects.getObjects()[0].position, shown);
+        EXPECT_EQ(objects.prototypeOf(0), 0);
+        cPathEditorMode paths(nullptr);
+        paths.load(mission);
+        ASSERT_EQ(paths.getPaths().size(), 1u);
+        EXPECT_EQ(paths.getPaths()[0]->getBasePoints()[0], shown);
+        cTowerEditorMode towers(nullptr);
+        towers.load(mission);
+        const int cell = towers.getCellSize();
+        ASSERT_GT(cell, 0);
+        EXPECT_EQ(towers.getColumns(), (c.visibleWidth + cell - 1) / cell);
+        EXPECT_FLOAT_EQ(towers.getGridOrigin().x,
+            float((c.visibleWidth - towers.getColumns() * cell) / 2) + c.offset.x);
+
+        // A press on the object drags it by (5, 5); the path is saved untouched.
+        sEditorPointer pointer;
+        pointer.down = pointer.changed = true;
+        pointer.world = shown;
+        objects.setPointer(pointer);
+        objects.update(0.0f);
+        pointer.changed = false;
+        pointer.world = shown + Vector2(5.0f, 5.0f);
+        objects.setPointer(pointer);
+        objects.update(0.0f);
+        EXPECT_TRUE(objects.save().empty());
+        EXPECT_TRUE(paths.save().empty());
+
+        std::string text;
+        document.write(text, 0, "root");
+        EXPECT_NE(text.find("position=\"15 25\""), std::string::npos) << text;
+        EXPECT_NE(text.find("point=\"10 20\""), std::string::npos) << text;
+        EXPECT_NE(text.find("point=\"50 60\""), std::string::npos) << text;
+    }
+}
+
+// A mask path out of the data tree is never written; the status line says
+// why, and the level itself is still saved.
+TEST_F(EditorTest, HostileMaskPathIsReportedOnSave)
+{
+    for (const wchar_t* path : {L"/tmp/quillmarch-editor.mask", L"../outside.mask"}) {
+        cEditor& editor = open(1, 0);
+        Engine::iXML* mission = nullptr;
+        Engine::iXML* background = nullptr;
+        ASSERT_TRUE(editor.getDocument()->getChildAt(0, mission));
+        ASSERT_TRUE(mission->getChild("background", background));
+        dynamic_cast<Engine::cXML*>(background)->setAttribute("mask", path);
+        editor.getTowerMode()->load(mission);
+        EXPECT_TRUE(editor.saveAll());
+        EXPECT_EQ(editor.getReport().rfind("(EE)", 0), 0u) << editor.getReport();
+        EXPECT_NE(editor.getReport().find(Engine::toUtf8(path)), std::string::npos) << editor.getReport();
+        EXPECT_FALSE(std::filesystem::exists("/tmp/quillmarch-editor.mask"));
+    }
+}
+
+// A level file that cannot be written leaves the shipped file as it was
+// and says so on the status line.
+TEST_F(EditorTest, FailedWriteIsReportedAndChangesNothing)
+{
+    cEditor& editor = open(1, 0);
+    Engine::iFileManager* files = Engine::iFileManager::getInstance();
+    const std::filesystem::path shipped =
+        std::filesystem::path(Engine::toUtf8(files->getDataDirectory())) / editor.getLevelPath();
+    const auto shippedSize = std::filesystem::file_size(shipped);
+    // A folder where the level's file would go: the write cannot land.
+    const std::filesystem::path blocked =
+        std::filesystem::path(Engine::toUtf8(files->getUserDirectory())) / editor.getLevelPath();
+    std::filesystem::create_directories(blocked / "blocked");
+    EXPECT_FALSE(editor.saveAll());
+    EXPECT_EQ(editor.getReport().rfind("(EE)", 0), 0u) << editor.getReport();
+    EXPECT_NE(editor.getReport().find(editor.getLevelPath()), std::string::npos) << editor.getReport();
+    EXPECT_TRUE(std::filesystem::is_directory(blocked / "blocked"));
+    EXPECT_EQ(std::filesystem::file_size(shipped), shippedSize);
 }
 
 TEST(EditorMaskPath, HostilePathsAreRefused)
