@@ -94,12 +94,12 @@ void cEditor::buildButtons()
     if (!layout)
         return;
     auto status = std::make_unique<cAnimatedText>(0, layout, "info_world_name");
-    Vector2 at(float(gfxRenderer::s_screenWidth) * 0.5f, 16.0f);
+    Vector2 at(float(gfxRenderer::s_screenWidth) * 0.5f, 70.0f);
     status->setPosition(&at);
     m_status = status.get();
     m_buttons->add(status.release());
     auto report = std::make_unique<cAnimatedText>(6, layout, "info_world_name");
-    at.y = 38.0f;
+    at.y = 94.0f;
     report->setPosition(&at);
     m_reportText = report.get();
     m_buttons->add(report.release());
@@ -272,6 +272,7 @@ bool cEditor::saveAll()
         m_report = "(EE) saved " + m_levelPath + " only: " + problems;
     else
         m_report = "saved " + m_levelPath + (mask.empty() ? std::string() : " and " + mask);
+    m_saved = m_saved || written;
     Engine::log("%s", m_report.c_str());
     showStatus();
     return written;

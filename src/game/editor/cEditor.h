@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cEditorMode.h"
+#include "game/mission/iMissionEditor.h"
 
 #include <memory>
 #include <string>
@@ -21,25 +22,26 @@ class guiManager;
 // filled there per play). "save all" writes that copy and the tower-places
 // mask into the user folder, where they shadow the shipped files. Its
 // buttons and modes react only while it is active.
-class cEditor {
+class cEditor : public iMissionEditor {
 public:
     enum eButton : int { BTN_NEXT_MODE = 1, BTN_SAVE_ALL = 2, BTN_UNDO = 3, BTN_ZOOM_IN = 4, BTN_ZOOM_OUT = 5 };
     static constexpr float kZoomStep = 0.65f;
 
     // `camera` is the mission's and outlives the editor.
     cEditor(cPanZoom* camera, int worldIndex, int mission);
-    virtual ~cEditor();
+    ~cEditor() override;
     cEditor(const cEditor&) = delete;
     cEditor& operator=(const cEditor&) = delete;
 
     // Reads pointer 0 from the shell.
-    void update(float dt);
+    void update(float dt) override;
     // The same with the pointer given, in screen coordinates.
     void update(float dt, bool down, bool changed, const Vector2& screen);
-    void draw();
+    void draw() override;
 
-    void setActive(bool on);
-    bool isActive() const { return m_active; }
+    void setActive(bool on) override;
+    bool isActive() const override { return m_active; }
+    bool hasSaved() const override { return m_saved; }
     void nextMode();
     void setMode(int index);
     int getModeIndex() const { return m_mode; }
@@ -72,6 +74,7 @@ private:
 
     int m_mode = 0;
     bool m_active = false;
+    bool m_saved = false;
     std::vector<std::unique_ptr<cEditorMode>> m_modes;
     cAnimatedText* m_status = nullptr; // owned by m_buttons
     cAnimatedText* m_reportText = nullptr; // owned by m_buttons

@@ -84,6 +84,7 @@ constexpr int kKey1 = 2;
 constexpr int kKey2 = 3;
 constexpr int kKeyPad1 = 79;
 constexpr int kKeyPad2 = 80;
+constexpr int kKeyF2 = 60;
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 
@@ -352,6 +353,7 @@ void cGame::unload()
         return;
     s_game = nullptr;
     m_built = false;
+    m_editor.reset();
     if (m_enemies)
         m_enemies->clear();
     if (m_bullets)
@@ -526,7 +528,23 @@ bool cGame::startMissionAt(int mission)
     Engine::log("(II) Mission %d of world %d started.", mission + 1, m_world->getWorldNumberValue());
     if (!resumeSavedMission())
         startWave(0);
+    if (m_editorFactory) {
+        if (m_editor)
+            m_editorActiveAtStart = m_editor->isActive();
+        m_editor.reset();
+        m_editor = m_editorFactory(m_camera.get(), m_world->getWorldIndex(), mission);
+        if (m_editor)
+            m_editor->setActive(m_editorActiveAtStart);
+    }
     return true;
+}
+
+void cGame::setEditorFactory(tMissionEditorFactory factory)
+{
+    m_editorFactory = std::move(factory);
+    m_editorActiveAtStart = true;
+    if (!m_editorFactory)
+        m_editor.reset();
 }
 
 bool cGame::startWave(int wave)
@@ -814,6 +832,9 @@ void cGame::restartMission()
             const std::string wave = std::to_string(m_world->getCurrentWave());
             reports->logEventWithParams("tournament_restart", "wave", wave.c_str(), nullptr);
         }
+        m_world->reloadLevel();
+    } else if (m_editor && m_editor->hasSaved()) {
+        // The editor wrote the level: play what it wrote.
         m_world->reloadLevel();
     }
     startMissionAt(state()->m_mission);
@@ -1140,6 +1161,19 @@ int cGame::update(float dt)
         }
         return 0;
     }
+    if (m_editor) {
+        if (wasKeyPressed(kKeyF2, m_editorKeyHeld))
+            m_editor->setActive(!m_editor->isActive());
+        m_editor->update(dt);
+        if (m_editor->isActive()) {
+            // The mission stands still and its own input is held back.
+            if (cApp::isBackRequested()) {
+                cApp::clearBackRequest();
+                m_editor->setActive(false);
+            }
+            return 0;
+        }
+    }
     cGameState* s = state();
     m_camera->update(dt);
     const float m = s->m_speedUp ? float(s->m_speedFactor) : 1.0f;
@@ -1260,6 +1294,8 @@ void cGame::draw()
     if (m_allMissionsDialog)
         m_allMissionsDialog->draw();
     m_panel->draw();
+    if (m_editor)
+        m_editor->draw();
 }
 
 // ------------------------------------------------------------ saved mission
