@@ -6,6 +6,7 @@
 #include "game/editor/cObjectsEditorMode.h"
 #include "game/editor/cPathEditorMode.h"
 #include "game/editor/cTowerEditorMode.h"
+#include "game/units/cEnemyManager.h"
 #include "game/world/cPanZoom.h"
 #include "game/world/cPath.h"
 
@@ -342,6 +343,79 @@ TEST_F(EditorTest, FailedWriteIsReportedAndChangesNothing)
     EXPECT_NE(editor.getReport().find(editor.getLevelPath()), std::string::npos) << editor.getReport();
     EXPECT_TRUE(std::filesystem::is_directory(blocked / "blocked"));
     EXPECT_EQ(std::filesystem::file_size(shipped), shippedSize);
+}
+
+// On the mission screen: the editor holds the mission still while it is on,
+// F2 hands the mission back, and a restart after "save all" plays the
+// saved level.
+TEST_F(EditorTest, MissionScreenUnderTheEditor)
+{
+    constexpr int kKeyF2 = 60;
+    build(1, 0);
+    cEditor* editor = nullptr;
+    m_game->setEditorFactory([&editor](cPanZoom* camera, int world, int mission) -> std::unique_ptr<iMissionEditor> {
+        auto made = std::make_unique<cEditor>(camera, world, mission);
+        editor = made.get();
+        return made;
+    });
+    ASSERT_TRUE(m_game->startMissionAt(0));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isActive());
+
+    m_game->setPaused(false);
+    for (int i = 0; i < 600; ++i)
+        frame();
+    EXPECT_EQ(m_game->getEnemyManager()->getEnemyCount(), 0) << "the mission ran under the editor";
+
+    key(kKeyF2, true);
+    frame();
+    key(kKeyF2, false);
+    frame();
+    ASSERT_FALSE(editor->isActive());
+    m_game->setPaused(false);
+    for (int i = 0; i < 600 && m_game->getEnemyManager()->getEnemyCount() == 0; ++i)
+        frame();
+    EXPECT_GT(m_game->getEnemyManager()->getEnemyCount(), 0) << "the mission stood still without the editor";
+
+    key(kKeyF2, true);
+    frame();
+    key(kKeyF2, false);
+    ASSERT_TRUE(editor->isActive());
+    cTowerEditorMode& towers = *editor->getTowerMode();
+    const float cell = float(towers.getCellSize());
+    const Vector2 local = m_game->getCamera()->screenToWorld(Vector2(400.0f, 300.0f)) - towers.getGridOrigin();
+    const int column = int(local.x / cell), row = int(local.y / cell);
+    const bool before = m_game->getWorld()->getMaskBit(column, row);
+    ASSERT_EQ(towers.getCell(column, row), before);
+    editor->update(0.0f, true, true,
+        m_game->getCamera()->worldToScreen(towers.getGridOrigin() +
+            Vector2(cell * (float(column) + 0.5f), cell * (float(row) + 0.5f))));
+    // A base point in the open middle of the screen, dragged 20 to the right.
+    editor->setMode(1);
+    int pathIndex = -1, pointIndex = -1;
+    Vector2 point;
+    const auto& paths = editor->getPathMode()->getPaths();
+    for (size_t p = 0; p < paths.size() && pathIndex < 0; ++p)
+        for (int i = 0; i < paths[p]->getBasePointCount(); ++i) {
+            const Vector2 at = m_game->getCamera()->worldToScreen(paths[p]->getBasePoints()[size_t(i)]);
+            if (at.x > 250.0f && at.x < 550.0f && at.y > 120.0f && at.y < 480.0f) {
+                pathIndex = int(p);
+                pointIndex = i;
+                point = paths[p]->getBasePoints()[size_t(i)];
+                break;
+            }
+        }
+    ASSERT_GE(pathIndex, 0);
+    auto screen = [this](const Vector2& world) { return m_game->getCamera()->worldToScreen(world); };
+    editor->update(0.0f, true, true, screen(point));
+    editor->update(0.0f, true, false, screen(point + Vector2(20.0f, 0.0f)));
+    editor->update(0.0f, false, true, screen(point + Vector2(20.0f, 0.0f)));
+    ASSERT_TRUE(editor->saveAll()) << editor->getReport();
+    m_game->restartMission();
+    EXPECT_NE(m_game->getWorld()->getMaskBit(column, row), before);
+    // The game's path carries a mirrored point before the first.
+    const cPath& played = *m_game->getWorld()->getPaths()[size_t(pathIndex)];
+    EXPECT_NEAR(played.getBasePoints()[size_t(pointIndex) + 1].x, point.x + 20.0f, 0.01f);
 }
 
 TEST(EditorMaskPath, HostilePathsAreRefused)
