@@ -16,6 +16,8 @@
 #include "system/widgets/guiManager.h"
 
 #include "cXML.h"
+#include "iFile.h"
+#include "iFileManager.h"
 #include "log.h"
 #include "textUtils.h"
 
@@ -242,6 +244,29 @@ void cEditor::zoom(int steps)
     m_knownZoom = m_camera->getZoom();
 }
 
+bool cEditor::writeDocument()
+{
+    // Written through the file manager without touching the resource cache:
+    // the mission screen still holds the cached level and reads it anew when
+    // the mission restarts.
+    Engine::iFileManager* files = Engine::iFileManager::getInstance();
+    if (!files)
+        return false;
+    try {
+        std::unique_ptr<Engine::iFile> file(files->createFile(m_levelPath, true));
+        if (!file || !m_document->write(file.get(), 0, "root"))
+            return false;
+        file->close();
+    } catch (const std::string& message) {
+        Engine::log("(EE) Cannot create file %s: %s", m_levelPath.c_str(), message.c_str());
+        return false;
+    } catch (const std::wstring& message) {
+        Engine::log("(EE) Cannot create file %s: %s", m_levelPath.c_str(), Engine::toUtf8(message).c_str());
+        return false;
+    }
+    return true;
+}
+
 bool cEditor::saveAll()
 {
     if (!m_document) {
@@ -257,9 +282,9 @@ bool cEditor::saveAll()
             problems += (problems.empty() ? "" : "; ") + problem;
     }
     const std::string mask = getTowerMode()->getMaskPath();
-    // A rename that fails at the close leaves no trace in save's answer:
-    // the file is read back.
-    bool written = m_document->save(m_levelPath);
+    // A rename that fails at the close leaves no trace in the stream's
+    // answers: the file is read back.
+    bool written = writeDocument();
     if (written) {
         std::string expected, found;
         m_document->write(expected, 0, "root");

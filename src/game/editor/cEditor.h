@@ -71,6 +71,7 @@ private:
     void applyMission();
     bool isOverButton(const Vector2& screen) const;
     void showStatus();
+    bool writeDocument();
 
     int m_mode = 0;
     bool m_active = false;
