@@ -96,7 +96,8 @@ void cEditor::buildButtons()
     if (!layout)
         return;
     auto status = std::make_unique<cAnimatedText>(0, layout, "info_world_name");
-    Vector2 at(float(gfxRenderer::s_screenWidth) * 0.5f, 70.0f);
+    // Centred between the buttons' column and the right edge.
+    Vector2 at((184.0f + float(gfxRenderer::s_screenWidth)) * 0.5f, 70.0f);
     status->setPosition(&at);
     m_status = status.get();
     m_buttons->add(status.release());
@@ -138,8 +139,17 @@ void cEditor::showStatus()
 {
     if (m_status)
         m_status->setText(Engine::fromUtf8(getStatusText()));
-    if (m_reportText)
-        m_reportText->setText(Engine::fromUtf8(m_report));
+    if (m_reportText) {
+        // The screen names files without their folders; the log has the paths.
+        std::string shown = m_report;
+        for (size_t slash = shown.rfind('/'); slash != std::string::npos; slash = shown.rfind('/')) {
+            size_t start = slash;
+            while (start > 0 && shown[start - 1] != ' ' && shown[start - 1] != '"')
+                --start;
+            shown.erase(start, slash + 1 - start);
+        }
+        m_reportText->setText(Engine::fromUtf8(shown));
+    }
 }
 
 bool cEditor::isOverButton(const Vector2& screen) const

@@ -10,6 +10,7 @@
 #include "iFile.h"
 #include "iFileManager.h"
 #include "iXML.h"
+#include "log.h"
 #include "textUtils.h"
 
 #include <cmath>
@@ -93,9 +94,10 @@ void cTowerEditorMode::load(Engine::iXML* mission)
     }
     const int32_t size = file->getSize();
     if (size != int32_t(cells)) {
-        m_keepReason = "mask \"" + m_maskPath + "\" holds " + std::to_string(size) + " bytes, the grid " +
-            std::to_string(m_columns) + "x" + std::to_string(m_rows) + " needs " + std::to_string(cells) +
-            " (another graphics size?); kept unwritten";
+        m_keepReason = "mask \"" + m_maskPath + "\" is " + std::to_string(size) + " bytes, grid " +
+            std::to_string(cells) + ": kept unwritten";
+        Engine::log("(WW) %s: the grid is %dx%d cells (the graphics size setting decides); the mask is kept as it is.",
+            m_maskPath.c_str(), m_columns, m_rows);
         return;
     }
     std::vector<unsigned char> bytes(cells);
