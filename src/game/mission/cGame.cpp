@@ -967,7 +967,8 @@ void cGame::giveAward(int id)
 bool cGame::isBusy() const
 {
     return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU || m_state == STATE_VICTORY ||
-           m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle());
+           m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle()) ||
+           (m_editor && m_editor->isActive());
 }
 
 void cGame::pointButton(int id, int hint, bool on)
