@@ -6,3 +6,9 @@ add_test(NAME e2e_playthrough
   COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/playthrough.py $<TARGET_FILE:quillmarch>)
 # 77: Xvfb or xdotool missing, reported as skipped (a CI run fails on that).
 set_tests_properties(e2e_playthrough PROPERTIES LABELS display TIMEOUT 900 SKIP_RETURN_CODE 77)
+
+# The command line: --help and the level editor's refusals of unknown
+# worlds and missions (exit code 2).
+add_test(NAME e2e_commandline
+  COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/commandline.py $<TARGET_FILE:quillmarch>)
+set_tests_properties(e2e_commandline PROPERTIES LABELS display TIMEOUT 600 SKIP_RETURN_CODE 77)

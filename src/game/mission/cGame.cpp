@@ -84,6 +84,7 @@ constexpr int kKey1 = 2;
 constexpr int kKey2 = 3;
 constexpr int kKeyPad1 = 79;
 constexpr int kKeyPad2 = 80;
+constexpr int kKeyF2 = 60;
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 
@@ -352,6 +353,7 @@ void cGame::unload()
         return;
     s_game = nullptr;
     m_built = false;
+    m_editor.reset();
     if (m_enemies)
         m_enemies->clear();
     if (m_bullets)
@@ -526,7 +528,23 @@ bool cGame::startMissionAt(int mission)
     Engine::log("(II) Mission %d of world %d started.", mission + 1, m_world->getWorldNumberValue());
     if (!resumeSavedMission())
         startWave(0);
+    if (m_editorFactory) {
+        if (m_editor)
+            m_editorActiveAtStart = m_editor->isActive();
+        m_editor.reset();
+        m_editor = m_editorFactory(m_camera.get(), m_world->getWorldIndex(), mission);
+        if (m_editor)
+            m_editor->setActive(m_editorActiveAtStart);
+    }
     return true;
+}
+
+void cGame::setEditorFactory(tMissionEditorFactory factory)
+{
+    m_editorFactory = std::move(factory);
+    m_editorActiveAtStart = true;
+    if (!m_editorFactory)
+        m_editor.reset();
 }
 
 bool cGame::startWave(int wave)
@@ -815,6 +833,9 @@ void cGame::restartMission()
             reports->logEventWithParams("tournament_restart", "wave", wave.c_str(), nullptr);
         }
         m_world->reloadLevel();
+    } else if (m_editor && m_editor->hasSaved()) {
+        // The editor wrote the level: play what it wrote.
+        m_world->reloadLevel();
     }
     startMissionAt(state()->m_mission);
 }
@@ -946,7 +967,8 @@ void cGame::giveAward(int id)
 bool cGame::isBusy() const
 {
     return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU || m_state == STATE_VICTORY ||
-           m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle());
+           m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle()) ||
+           (m_editor && m_editor->isActive());
 }
 
 void cGame::pointButton(int id, int hint, bool on)
@@ -1121,6 +1143,20 @@ int cGame::update(float dt)
         }
         return 0;
     }
+    if (m_editor) {
+        Engine::iInput* input = Engine::iInput::getInstance();
+        if (input && input->wasKeyPressed(kKeyF2))
+            m_editor->setActive(!m_editor->isActive());
+        m_editor->update(dt);
+        if (m_editor->isActive()) {
+            // The mission stands still and its own input is held back.
+            if (cApp::isBackRequested()) {
+                cApp::clearBackRequest();
+                m_editor->setActive(false);
+            }
+            return 0;
+        }
+    }
     cGameState* s = state();
     m_camera->update(dt);
     const float m = s->m_speedUp ? float(s->m_speedFactor) : 1.0f;
@@ -1241,6 +1277,8 @@ void cGame::draw()
     if (m_allMissionsDialog)
         m_allMissionsDialog->draw();
     m_panel->draw();
+    if (m_editor)
+        m_editor->draw();
 }
 
 // ------------------------------------------------------------ saved mission

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/mission/iMissionEditor.h"
 #include "game/towers/iTowersManagerHost.h"
 #include "system/app/appScreens.h"
 
@@ -169,6 +170,11 @@ public:
     bool startTutorial(int id, cTowerBase* tower, cTowerInfo* panel) override;
     void reportEvent(const char* event, const char* key, const char* value) override;
 
+    // The level editor laid over every mission started from now on, active
+    // at the first start; F2 switches it off and on. Null removes it.
+    void setEditorFactory(tMissionEditorFactory factory);
+    iMissionEditor* getEditor() const { return m_editor.get(); }
+
     // Tests and tools: the seed of survival waves.
     void setWorldSeedSource(std::function<int32_t()> source);
 
@@ -211,6 +217,9 @@ private:
     float m_strikeMaxRadius = 900.0f, m_strikeSpeed = 600.0f, m_strikeRadius = 0.0f;
     float m_effectsWait = 0.0f;
     bool m_strikeActive = false, m_strikeResumeSpeedUp = false;
+    bool m_editorActiveAtStart = true;
+    tMissionEditorFactory m_editorFactory;
+    std::unique_ptr<iMissionEditor> m_editor;
     Vector2 m_overlayScale{1.0f, 1.0f};
     std::function<int32_t()> m_seedSource;
     iTutorialHeroSlots* m_heroSlots = nullptr;

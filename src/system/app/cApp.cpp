@@ -120,6 +120,7 @@ struct sShell {
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
+    cApp::tStartMode startMode;
     cApp::tDialogFactory dialogFactory = &createExitConfirmation;
     std::string playUrlFile = "play.url";
     uint32_t frames = 0;
@@ -484,7 +485,12 @@ void cApp::createScreens()
     // The splash asks for these while it shows; made here too so that a
     // splash without pictures never leaves the game without them.
     createGameSingletons();
-    setMode(APP_MODE_SPLASH, true);
+    const int start = s.startMode ? s.startMode() : APP_MODE_SPLASH;
+    if (start < 0) {
+        Engine::quit();
+        return;
+    }
+    setMode(start, true);
 }
 
 void cApp::setMode(int mode, bool purge)
@@ -1103,6 +1109,11 @@ const std::string& cApp::getCurrentMusic()
 void cApp::setScreenFactory(tScreenFactory factory)
 {
     shell().screenFactory = factory ? factory : &createAppScreen;
+}
+
+void cApp::setStartMode(tStartMode startMode)
+{
+    shell().startMode = std::move(startMode);
 }
 
 void cApp::setDialogFactory(tDialogFactory factory)

@@ -5,6 +5,7 @@
 #include "Vector2.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -129,6 +130,10 @@ public:
     using tScreenFactory = std::unique_ptr<iAppScreen> (*)(int mode);
     using tDialogFactory = std::unique_ptr<iAppDialog> (*)();
     static void setScreenFactory(tScreenFactory factory);
+    // Which mode the game opens on once its screens exist (the splash
+    // without one); a negative answer ends the program there.
+    using tStartMode = std::function<int()>;
+    static void setStartMode(tStartMode startMode);
     static void setDialogFactory(tDialogFactory factory);
     // The file the exit confirmation opens the first line of (default
     // "play.url" in the working directory).
