@@ -310,10 +310,11 @@ class Session:
         for i in range(1, steps + 1):
             x = start[0] + (end[0] - start[0]) * i // steps
             y = start[1] + (end[1] - start[1]) * i // steps
-            self.xdo("mousemove", "--window", self.window, x, y, "sleep", "0.08")
+            self.xdo("mousemove", "--window", self.window, x, y, "sleep", "0.12")
         # Held at the drop point for a few frames: the drop is where the
-        # pointer was last seen down.
-        self.xdo("sleep", "0.5", "mouseup", "1")
+        # pointer was last seen down, and a loaded machine's software
+        # renderer can take a good part of a second for one frame.
+        self.xdo("sleep", "1.2", "mouseup", "1")
 
     def click_until(self, what, at, pattern, timeout=20, tries=5, since=None):
         """Clicks until the game logs `pattern`: a click that fell between
