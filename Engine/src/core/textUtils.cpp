@@ -88,7 +88,14 @@ std::string toUtf8(const std::wstring& text)
     return out;
 }
 
-std::wstring fromUtf8(const std::string& text)
+namespace {
+
+// Reads UTF-8 up to the first NUL into UTF-16 units. An invalid sequence
+// becomes one replacement per maximal invalid prefix, as WHATWG decoders do,
+// or, for a path, its first byte escaped as a lone low surrogate (0xDC00 +
+// byte) so the path's exact bytes come back; only that byte is taken, since
+// the next may start a valid sequence.
+std::wstring readUtf8(const std::string& text, bool escapeBytes)
 {
     std::wstring out;
     out.reserve(text.size());
@@ -122,9 +129,13 @@ std::wstring fromUtf8(const std::string& text)
         for (; len && k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
             cp = (cp << 6) | (p[i + k] & 0x3F);
         if (len == 0 || k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            // One replacement per maximal invalid prefix, as WHATWG decoders do.
-            out += kReplacement;
-            i += len == 0 ? 1 : size_t(k);
+            if (escapeBytes) {
+                out += wchar_t(0xDC00 + b);
+                ++i;
+            } else {
+                out += kReplacement;
+                i += len == 0 ? 1 : size_t(k);
+            }
             continue;
         }
         if (cp >= 0x10000) {
@@ -139,53 +150,16 @@ std::wstring fromUtf8(const std::string& text)
     return out;
 }
 
+} // namespace
+
+std::wstring fromUtf8(const std::string& text)
+{
+    return readUtf8(text, false);
+}
+
 std::wstring fromPathBytes(const std::string& path)
 {
-    std::wstring out;
-    out.reserve(path.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(path.c_str());
-    const size_t n = path.find('\0') == std::string::npos ? path.size() : path.find('\0');
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        int len = 0;
-        uint32_t cp = 0;
-        uint32_t min = 0;
-        if (b < 0x80) {
-            len = 1;
-            cp = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1F;
-            min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0F;
-            min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07;
-            min = 0x10000;
-        }
-        int k = 1;
-        for (; len && k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        if (len == 0 || k < len || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            // Only the first byte is escaped: the next may start a valid sequence.
-            out += wchar_t(0xDC00 + b);
-            ++i;
-            continue;
-        }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += wchar_t(0xD800 + (cp >> 10));
-            out += wchar_t(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += wchar_t(cp);
-        }
-        i += size_t(len);
-    }
-    return out;
+    return readUtf8(path, true);
 }
 
 std::string toPathBytes(const std::wstring& path)
