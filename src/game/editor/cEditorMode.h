@@ -5,6 +5,7 @@
 #include <string>
 
 namespace Engine {
+class cXML;
 class iXML;
 }
 class cPanZoom;
@@ -43,6 +44,13 @@ public:
 protected:
     Vector2 worldToScreen(const Vector2& point) const;
     float cameraZoom() const;
+    // How far the game shifts every level coordinate for a background larger
+    // than the playing area: added on load, taken off on save.
+    Vector2 backgroundOffset() const;
+    // The background's child `name` emptied for writing; null with `error`
+    // set when it cannot be written, null alone when the level has none.
+    Engine::cXML* clearedBackgroundSection(const char* name, const char* what, std::string& error) const;
+    static std::wstring pointText(const Vector2& point);
 
     const cPanZoom* m_camera;
     sEditorPointer m_pointer;

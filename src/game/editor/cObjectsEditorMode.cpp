@@ -1,24 +1,11 @@
 #include "cObjectsEditorMode.h"
 
-#include "editorBackground.h"
 #include "game/world/levelFile.h"
 #include "system/render/gfxAnimation.h"
 #include "system/render/gfxSprite.h"
 
 #include "cXML.h"
 
-#include <cstdio>
-
-namespace {
-
-std::wstring pointText(const Vector2& point)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g %g", double(point.x), double(point.y));
-    return std::wstring(text, text + std::char_traits<char>::length(text));
-}
-
-} // namespace
 
 cObjectsEditorMode::cObjectsEditorMode(const cPanZoom* camera) : cEditorMode(camera) {}
 
@@ -30,14 +17,6 @@ void cObjectsEditorMode::clear()
     m_prototypes.clear();
     m_selected = -1;
     m_dragging = false;
-}
-
-Vector2 cObjectsEditorMode::backgroundOffset() const
-{
-    Engine::iXML* background = nullptr;
-    if (!getMission() || !getMission()->getChild("background", background) || !background)
-        return Vector2();
-    return editorBackgroundOffset(gfxSprite(background, "background"));
 }
 
 void cObjectsEditorMode::load(Engine::iXML* mission)
@@ -137,16 +116,11 @@ void cObjectsEditorMode::draw()
 
 std::string cObjectsEditorMode::save()
 {
-    Engine::iXML* background = nullptr;
-    Engine::iXML* objects = nullptr;
-    if (!getMission() || !getMission()->getChild("background", background) || !background ||
-        !background->getChild("objects", objects) || !objects)
-        return std::string();
-    auto* writable = dynamic_cast<Engine::cXML*>(objects);
+    std::string error;
+    Engine::cXML* writable = clearedBackgroundSection("objects", "objects", error);
     if (!writable)
-        return "the objects cannot be written";
+        return error;
     const Vector2 offset = backgroundOffset();
-    writable->clearChildren();
     for (const sObject& object : m_objects) {
         Engine::cXML* node = writable->addChild("object");
         node->setAttribute("id", std::to_wstring(object.id));

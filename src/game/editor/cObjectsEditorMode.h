@@ -35,7 +35,6 @@ public:
 private:
     void clear();
     bool pick(const Vector2& point);
-    Vector2 backgroundOffset() const;
 
     std::vector<sObject> m_objects;
     std::vector<std::unique_ptr<gfxAnimation2>> m_prototypes;

@@ -1,6 +1,5 @@
 #include "cPathEditorMode.h"
 
-#include "editorBackground.h"
 #include "game/world/cPath.h"
 #include "game/world/levelFile.h"
 #include "system/documents/layoutDocuments.h"
@@ -12,18 +11,6 @@
 #include "cXML.h"
 
 #include <algorithm>
-#include <cstdio>
-
-namespace {
-
-std::wstring pointText(const Vector2& point)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%g %g", double(point.x), double(point.y));
-    return std::wstring(text, text + std::char_traits<char>::length(text));
-}
-
-} // namespace
 
 cPathEditorMode::cPathEditorMode(const cPanZoom* camera)
     : cEditorMode(camera), m_marker(std::make_unique<gfxSprite>()), m_buttons(std::make_unique<guiManager>())
@@ -74,14 +61,6 @@ void cPathEditorMode::clear()
     m_selectedPath = nullptr;
     m_dragging = false;
     m_paths.clear();
-}
-
-Vector2 cPathEditorMode::backgroundOffset() const
-{
-    Engine::iXML* background = nullptr;
-    if (!getMission() || !getMission()->getChild("background", background) || !background)
-        return Vector2();
-    return editorBackgroundOffset(gfxSprite(background, "background"));
 }
 
 void cPathEditorMode::load(Engine::iXML* mission)
@@ -259,16 +238,11 @@ std::string cPathEditorMode::getStatusText() const
 
 std::string cPathEditorMode::save()
 {
-    Engine::iXML* background = nullptr;
-    Engine::iXML* paths = nullptr;
-    if (!getMission() || !getMission()->getChild("background", background) || !background ||
-        !background->getChild("pathes", paths) || !paths)
-        return std::string();
-    auto* writable = dynamic_cast<Engine::cXML*>(paths);
+    std::string error;
+    Engine::cXML* writable = clearedBackgroundSection("pathes", "paths", error);
     if (!writable)
-        return "the paths cannot be written";
+        return error;
     const Vector2 offset = backgroundOffset();
-    writable->clearChildren();
     for (const auto& path : m_paths) {
         Engine::cXML* node = writable->addChild("path");
         node->setAttribute("id", std::to_wstring(path->getId()));

@@ -48,7 +48,6 @@ private:
     void buildButtons();
     bool pickPoint(const Vector2& point);
     void removePath(const cPath* path);
-    Vector2 backgroundOffset() const;
 
     std::vector<std::unique_ptr<cPath>> m_paths;
     cPath* m_selectedPath = nullptr;
