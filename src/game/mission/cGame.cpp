@@ -1186,15 +1186,19 @@ int cGame::update(float dt)
     }
 
     switch (m_state) {
-    case STATE_PLAYING:
+    case STATE_PLAYING: {
+        const bool offerWasOpen = m_panel->isDialogVisible();
         m_panel->update(dt);
         if (m_panel->isDialogVisible()) {
+            if (!offerWasOpen && m_enemies)
+                m_enemies->silenceUnits();
             m_world->updateBaseState();
             break;
         }
         updateKeys();
         simulate(m * dt);
         break;
+    }
     case STATE_MENU:
         if (m_menu->update(dt))
             cApp::hideBanner();
