@@ -106,6 +106,14 @@ void cGetMoneyLives::refresh(bool immediate)
         m_money->setValue(state->getMoney(), immediate);
     if (m_stars)
         m_stars->setValue(state->getStars(), immediate);
+    markAffordable(state->getStars());
+}
+
+void cGetMoneyLives::markAffordable(int stars)
+{
+    for (const auto& [id, conversion] : m_conversions)
+        if (guiObject* button = getControl(id))
+            button->setEnabled(stars >= conversion.from);
 }
 
 bool cGetMoneyLives::update(float dt)
@@ -128,6 +136,7 @@ void cGetMoneyLives::convert(int id, const sConversion& conversion)
     state->setStars(state->getStars() - conversion.from);
     if (m_stars)
         m_stars->setValue(state->getStars(), false);
+    markAffordable(state->getStars());
     const bool money = id >= kFirstMoneyButtonId;
     const char* format = money ? (state->isSurvivalMode() ? "tournament_tap_money%d_convert" : "tap_money%d_convert")
                                : (state->isSurvivalMode() ? "tournament_tap_live%d_convert" : "tap_live%d_convert");

@@ -53,6 +53,8 @@ public:
 private:
     void addConversionButton(Engine::iXML* node, int index, bool money);
     void convert(int id, const sConversion& conversion);
+    // Trades the player's stars do not cover are shown greyed.
+    void markAffordable(int stars);
 
     cAnimatedText* m_lives = nullptr; // owned by the widget list
     cAnimatedText* m_money = nullptr; // owned by the widget list

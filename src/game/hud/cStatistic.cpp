@@ -85,8 +85,10 @@ void cStatistic::update(float dt)
             m_money->update(dt);
         if (m_lives)
             m_lives->update(dt);
-        if (m_dialog->update(dt))
+        if (m_dialog->update(dt)) {
             m_dialog->show(false);
+            Engine::log("(II) Stars offer closed.");
+        }
     } else {
         const int clicked = m_widgets->update(dt);
         if (clicked == kMoneyButtonId || clicked == kLivesButtonId)
@@ -136,6 +138,7 @@ void cStatistic::showGetMoneyLives()
         g_toolTip->clear();
     m_dialog->show(true);
     cApp::showBanner();
+    Engine::log("(II) Stars offer opened.");
 }
 
 void cStatistic::refreshGetMoneyLives()

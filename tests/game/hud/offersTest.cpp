@@ -248,6 +248,9 @@ TEST_F(OffersTest, TradesTable)
             EXPECT_EQ(m_state->m_lives, c.money ? 7 : 7 + c.to);
             ASSERT_EQ(m_reports.events.size(), 1u);
             EXPECT_EQ(m_reports.events[0], survival ? c.survivalEvent : c.event);
+            // No star left: every trade is shown out of reach.
+            for (const sTrade& t : kTrades)
+                EXPECT_FALSE(offer->getControl(t.id)->isEnabled()) << t.child;
 
             // The offer's counters and the panel's reach the new values.
             settle(panel);
