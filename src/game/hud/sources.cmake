@@ -4,6 +4,7 @@
 # with their reports.
 list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cGameOver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cGetMoneyLives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cInGameMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNextAttack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNextMission.cpp

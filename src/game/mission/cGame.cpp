@@ -1269,9 +1269,12 @@ int cGame::update(float dt)
     }
 
     switch (m_state) {
-    case STATE_PLAYING:
+    case STATE_PLAYING: {
+        const bool offerWasOpen = m_panel->isDialogVisible();
         m_panel->update(dt);
         if (m_panel->isDialogVisible()) {
+            if (!offerWasOpen && m_enemies)
+                m_enemies->silenceUnits();
             m_world->updateBaseState();
             break;
         }
@@ -1281,6 +1284,7 @@ int cGame::update(float dt)
             m_prizeButtons->update(dt);
         simulate(m * dt);
         break;
+    }
     case STATE_MENU:
         if (m_menu->update(dt))
             cApp::hideBanner();
