@@ -7,6 +7,7 @@
 #include "game/hud/cNextAttack.h"
 #include "game/hud/cNextMission.h"
 #include "game/hud/cPrizeBoxButton.h"
+#include "game/hud/cStarsDialog.h"
 #include "game/hud/cStatistic.h"
 #include "game/hud/cTowersBar.h"
 #include "game/hud/cWaveInfoEffect.h"
@@ -58,9 +59,12 @@
 #include "iXML.h"
 #include "log.h"
 
+#include "mathUtils.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -292,6 +296,9 @@ void cGame::build()
             bars->drawEnemy(unit);
     };
 
+    m_amenities = m_halloweenParts.amenities ? m_halloweenParts.amenities() : nullptr;
+    m_nasties = m_halloweenParts.nasties ? m_halloweenParts.nasties() : nullptr;
+
     m_built = true;
     s_game = this;
     if (state())
@@ -363,6 +370,11 @@ void cGame::unload()
     m_editor.reset();
     resetPrizeButtons();
     m_prizeButtons.reset();
+    m_evilView.reset();
+    m_evilFlag = false;
+    // Before the towers: an effect over towers leaves the manager as it goes.
+    m_nasties.reset();
+    m_amenities.reset();
     if (m_enemies)
         m_enemies->clear();
     if (m_bullets)
@@ -569,6 +581,15 @@ bool cGame::startWave(int wave)
             reports->logEventWithParams("tournament_repair_money", "wave", number.c_str(), "money", money.c_str(),
                                         nullptr);
         }
+    m_evilFlag = false;
+    if (s->isHalloweenMission() && m_halloweenParts.evilView) {
+        m_evilView = m_halloweenParts.evilView();
+        m_evilFlag = m_evilView && m_evilView->tryShow(wave);
+    }
+    if (m_nasties)
+        m_nasties->stopAll();
+    if (m_amenities)
+        m_amenities->stopAll();
     m_waveRepairMoney = 0;
     m_world->startWave(wave);
     s->m_wave = wave;
@@ -926,14 +947,16 @@ void cGame::upgradeForStars()
 void cGame::askUpgradeForStars(int starsPrice, bool starsShort)
 {
     // Short of stars there is nothing to buy with: the dialog only says so.
+    const int stars = state() ? state()->getStars() : 0;
     if (starsShort) {
-        openConfirmation("game/confirmation_nostars.xml", nullptr, nullptr);
+        m_confirmation = std::make_unique<cStarsDialog>("game/confirmation_nostars.xml", starsPrice, stars);
         if (m_confirmation->getLeftButton())
             m_confirmation->getLeftButton()->setVisible(false);
     } else {
-        openConfirmation("game/confirmation_nomoney.xml", &call<&cGame::upgradeForStars>, nullptr);
+        m_confirmation = std::make_unique<cStarsDialog>("game/confirmation_nomoney.xml", starsPrice, stars);
+        m_confirmation->setLeftCallback(&call<&cGame::upgradeForStars>, this);
     }
-    (void)starsPrice;
+    m_confirmation->show(true);
 }
 
 void cGame::useResurrection()
@@ -1051,7 +1074,83 @@ bool cGame::isBusy() const
 {
     return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU || m_state == STATE_VICTORY ||
            m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle()) ||
-           (m_editor && m_editor->isActive());
+           (m_editor && m_editor->isActive()) || (m_evilView && m_evilView->isShown()) ||
+           (m_amenities && m_amenities->isAnyActive()) || (m_nasties && m_nasties->isAnyActive());
+}
+
+// ---------------------------------------------------------------- Halloween
+
+void cGame::setHalloweenParts(sHalloweenParts parts)
+{
+    m_halloweenParts = std::move(parts);
+    if (m_built && !m_amenities && m_halloweenParts.amenities)
+        m_amenities = m_halloweenParts.amenities();
+    if (m_built && !m_nasties && m_halloweenParts.nasties)
+        m_nasties = m_halloweenParts.nasties();
+}
+
+bool cGame::evilHoldsInput() const
+{
+    return m_evilFlag && m_evilView && m_evilView->holdsInput();
+}
+
+void cGame::createEvilView()
+{
+    if (!state() || !state()->isHalloweenMission() || !m_halloweenParts.evilView)
+        return;
+    m_evilView = m_halloweenParts.evilView();
+    m_evilFlag = m_evilView && m_evilView->tryShow(-1);
+}
+
+void cGame::scaleCurrentWave(float healthFactor, float speedFactor)
+{
+    if (m_world)
+        m_world->scaleCurrentWave(healthFactor, speedFactor);
+}
+
+void cGame::scaleAndTintCurrentWave(float healthFactor, float speedFactor, uint32_t argb)
+{
+    if (m_world)
+        m_world->scaleAndTintCurrentWave(healthFactor, speedFactor, argb);
+}
+
+void cGame::activateRandomAmenity()
+{
+    activateRandomEffect(m_amenities.get(), "amenities", "a0");
+}
+
+void cGame::activateRandomNasty()
+{
+    activateRandomEffect(m_nasties.get(), "nasties", "n0");
+}
+
+void cGame::activateRandomEffect(iMissionEffects* effects, const char* list, const char* prefix)
+{
+    if (!effects)
+        return;
+    Engine::iXML* document = acquireLayout(kHalloweenViewFile);
+    Engine::iXML* model = nullptr;
+    Engine::iXML* node = nullptr;
+    if (document && document->getChild("model", model) && model && model->getChild(list, node) && node) {
+        std::vector<int> candidates;
+        for (int i = 0; i < node->getChildCount(); ++i)
+            candidates.push_back(i);
+        while (!candidates.empty()) {
+            const size_t pick = size_t(Engine::randomInt(0, int32_t(candidates.size())));
+            const int index = candidates[pick];
+            iMissionEffect* effect = effects->create(node, prefix + std::to_string(index));
+            if (effect && effect->isApplicable()) {
+                state()->setInt(getProfileKey(KEY_HALLOWEEN_BUFF_NUMBER), index);
+                effect->start();
+                Engine::log("(II) Halloween %s %d started.", list, index);
+                break;
+            }
+            candidates.erase(candidates.begin() + long(pick));
+        }
+        if (candidates.empty())
+            Engine::log("(II) No Halloween %s applies.", list);
+    }
+    releaseLayout(&document);
 }
 
 void cGame::pointButton(int id, int hint, bool on)
@@ -1259,7 +1358,7 @@ int cGame::update(float dt)
     if (m_markers)
         m_markers->update(dt);
 
-    if (!s->m_heroCollection && !isDialogUp()) {
+    if (!s->m_heroCollection && !isDialogUp() && !evilHoldsInput()) {
         int id = m_hud->update(dt);
         if (id == 0 && cApp::isBackRequested()) {
             cApp::clearBackRequest();
@@ -1278,7 +1377,14 @@ int cGame::update(float dt)
             m_world->updateBaseState();
             break;
         }
-        updateKeys();
+        if (m_evilFlag && m_evilView)
+            m_evilView->update(dt);
+        if (m_amenities)
+            m_amenities->update(dt);
+        if (m_nasties)
+            m_nasties->update(dt);
+        if (!evilHoldsInput())
+            updateKeys();
         // Before the bar and the towers: a click on a box is the box's alone.
         if (m_prizeButtons)
             m_prizeButtons->update(dt);
@@ -1299,7 +1405,13 @@ int cGame::update(float dt)
     case STATE_VICTORY: m_victory->update(dt); break;
     case STATE_DEFEAT: m_defeat->update(dt); break;
     case STATE_COLLECTION_WON:
-    case STATE_COLLECTION_LOST: updateCollection(dt); break;
+    case STATE_COLLECTION_LOST:
+        if (m_amenities)
+            m_amenities->stopAll();
+        if (m_nasties)
+            m_nasties->stopAll();
+        updateCollection(dt);
+        break;
     default: break;
     }
     // The shell acts on a result once: the shop or the options come back
@@ -1353,6 +1465,14 @@ void cGame::draw()
     if (m_prizeButtons)
         m_prizeButtons->draw();
     m_nextAttack->draw();
+    if (m_amenities || m_nasties) {
+        m_camera->applyTransform();
+        if (m_amenities)
+            m_amenities->draw();
+        if (m_nasties)
+            m_nasties->draw();
+        resetView();
+    }
     if (!state()->m_heroCollection)
         m_hud->draw();
     m_towersBar->draw();
@@ -1368,6 +1488,8 @@ void cGame::draw()
         m_confirmation->draw();
     if (m_allMissionsDialog)
         m_allMissionsDialog->draw();
+    if (m_evilView)
+        m_evilView->draw();
     m_panel->draw();
     if (m_editor)
         m_editor->draw();
@@ -1387,6 +1509,7 @@ void cGame::saveMission()
     captureBaseLevel(*m_world, save);
     if (!captureSavedTowers(*m_towers, limits, save))
         return;
+    save.evilFlag = m_evilFlag;
     save.autorepairLeft = m_autorepairLeft;
     save.autorepairTime = m_autorepairTime;
     save.godHandLeft = m_godHandLeft;
@@ -1418,6 +1541,8 @@ bool cGame::resumeSavedMission()
     m_autorepairTime = save.autorepairTime;
     m_godHandLeft = save.godHandLeft;
     m_godHandTime = save.godHandTime;
+    if (save.evilFlag)
+        createEvilView();
     cStatistic::applySave(save);
     applySavedHeroSlots(save);
     m_towersBar->readHeroTowers();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/mission/iHalloweenParts.h"
 #include "game/mission/iMissionEditor.h"
 #include "game/towers/iTowersManagerHost.h"
 #include "system/app/appScreens.h"
@@ -66,6 +67,8 @@ public:
     // The mission's layout files, preloaded in this order.
     static constexpr int kResourceFileCount = 17;
     static const char* const kResourceFiles[kResourceFileCount];
+    // The Halloween evil's view, bubble, amenities and nasties.
+    static constexpr const char* kHalloweenViewFile = "game/halloween_2013_complexity_selector_view.xml";
 
     cGame();
     ~cGame() override;
@@ -184,6 +187,20 @@ public:
     void setEditorFactory(tMissionEditorFactory factory);
     iMissionEditor* getEditor() const { return m_editor.get(); }
 
+    // The Halloween mission's evil, amenities and nasties; without them the
+    // mission plays as any other.
+    void setHalloweenParts(sHalloweenParts parts);
+    iEvilView* getEvilView() const { return m_evilView.get(); }
+    bool getEvilFlag() const { return m_evilFlag; }
+    iMissionEffects* getAmenities() const { return m_amenities.get(); }
+    iMissionEffects* getNasties() const { return m_nasties.get(); }
+    void scaleCurrentWave(float healthFactor, float speedFactor);
+    void scaleAndTintCurrentWave(float healthFactor, float speedFactor, uint32_t argb);
+    void activateRandomAmenity();
+    void activateRandomNasty();
+    // After a saved mission whose evil was due: the evil comes for sure.
+    void createEvilView();
+
     // Tests and tools: the seed of survival waves.
     void setWorldSeedSource(std::function<int32_t()> source);
 
@@ -211,6 +228,8 @@ private:
     // True while running effects may still hold the mission's next step.
     bool effectsHold(float dt);
     void pointButton(int id, int hint, bool on);
+    void activateRandomEffect(iMissionEffects* effects, const char* list, const char* prefix);
+    bool evilHoldsInput() const;
 
     bool m_built = false;
     bool m_loading = false;
@@ -259,4 +278,9 @@ private:
     std::unique_ptr<cDialog> m_confirmation;
     std::unique_ptr<cDialog> m_allMissionsDialog;
     std::unique_ptr<cEmitter> m_weather; // taken out of the effects manager: ours alone
+    sHalloweenParts m_halloweenParts;
+    bool m_evilFlag = false;
+    std::unique_ptr<iEvilView> m_evilView;
+    std::unique_ptr<iMissionEffects> m_amenities;
+    std::unique_ptr<iMissionEffects> m_nasties;
 };

@@ -36,6 +36,7 @@
 #include "system/render/renderSettings.h"
 #include "system/render/screenFade.h"
 #include "system/screens/cOptions.h"
+#include "events/cReminder.h"
 #include "social/cFacebookComponent.h"
 #include "social/socialLinks.h"
 #include "tournament/cServerScore.h"
@@ -43,6 +44,7 @@
 #include "tournament/cTournamentEventManager.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
+#include "system/widgets/cAddStarsDialog.h"
 #include "system/widgets/cNotification.h"
 #include "system/widgets/cPrizeBoxAdditionalContol.h"
 #include "system/widgets/cToolTip.h"
@@ -117,6 +119,9 @@ struct sShell {
     std::unique_ptr<cServerScore> serverScore;
     std::unique_ptr<cFacebookComponent> social;
     std::unique_ptr<cTournamentEventManager> tournament;
+    // The daily stars reward and the announcement it opens.
+    std::unique_ptr<cReminder> reminder;
+    std::unique_ptr<cAddStarsDialog> addStars;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -440,6 +445,10 @@ void cApp::createGameState()
     cWorld::loadWorldTable();
     createNotification();
     createTournament();
+    if (!s.reminder)
+        s.reminder = std::make_unique<cReminder>();
+    if (!s.addStars)
+        s.addStars = std::make_unique<cAddStarsDialog>();
 }
 
 void cApp::createScreens()
@@ -625,7 +634,13 @@ void cApp::update(float dt)
             s.notification->update(dt);
         if (g_gameSoundManager)
             g_gameSoundManager->update(dt);
-        const bool blocking = g_toolTip && g_toolTip->update(dt);
+        if (s.reminder)
+            s.reminder->update(dt);
+        bool blocking = g_toolTip && g_toolTip->update(dt);
+        if (s.addStars && s.addStars->isVisible()) {
+            s.addStars->update(dt);
+            blocking = true;
+        }
         if (!blocking) {
             int result = 0;
             if (iAppScreen* screen = s.screens[size_t(s_mode)].get())
@@ -684,6 +699,8 @@ void cApp::render()
             s.notification->draw();
         if (g_toolTip)
             g_toolTip->draw();
+        if (s.addStars)
+            s.addStars->draw();
         drawScreenFade();
     }
     if (s.modalDialog)
@@ -819,6 +836,8 @@ bool cApp::shutdown()
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
     destroyTournament();
+    s.addStars.reset();
+    s.reminder.reset();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
@@ -1021,6 +1040,16 @@ std::string cApp::getPromocode()
 {
     const cGameState* state = cGameState::getInstance();
     return state ? state->getString("promocode", "") : std::string();
+}
+
+cAddStarsDialog* cApp::getAddStarsDialog()
+{
+    return shell().addStars.get();
+}
+
+cReminder* cApp::getReminder()
+{
+    return shell().reminder.get();
 }
 
 cNotification* cApp::getNotification()
