@@ -1,6 +1,9 @@
 #pragma once
 
 #include "game/mission/iMissionEditor.h"
+#include "game/mission/iMissionOffers.h"
+#include "game/mission/iNewYearView.h"
+#include "game/mission/iSantaEffect.h"
 #include "game/towers/iTowersManagerHost.h"
 #include "system/app/appScreens.h"
 
@@ -178,6 +181,17 @@ public:
     // Tests and tools: the seed of survival waves.
     void setWorldSeedSource(std::function<int32_t()> source);
 
+    // The timed offers and the winter feast, handed in by the application
+    // (not owned; null: none). The New Year view is made at each mission start.
+    void setOffers(iMissionOffers* offers) { m_offers = offers; }
+    // A gift of the sleigh burst: the New Year view opens (once a mission).
+    void showBonusDialog();
+    // The sleigh comes once the world's eight prize boxes are collected and
+    // no prize box is still on its way.
+    void tryStartSantaEffect();
+    iNewYearView* getNewYearView() const { return m_newYearView.get(); }
+    iSantaEffect* getSantaEffect() const { return m_santa.get(); }
+
 private:
     void readLayout();
     void winMission(float dt);
@@ -202,6 +216,9 @@ private:
     // True while running effects may still hold the mission's next step.
     bool effectsHold(float dt);
     void pointButton(int id, int hint, bool on);
+    void onNewYearViewClosed();
+    // The sleigh flies or the New Year view is open: the mission stands still.
+    bool isFeastHolding(float dt);
 
     bool m_built = false;
     bool m_loading = false;
@@ -248,4 +265,8 @@ private:
     std::unique_ptr<cDialog> m_confirmation;
     std::unique_ptr<cDialog> m_allMissionsDialog;
     std::unique_ptr<cEmitter> m_weather; // taken out of the effects manager: ours alone
+    iMissionOffers* m_offers = nullptr;
+    std::unique_ptr<iNewYearView> m_newYearView;
+    std::unique_ptr<iSantaEffect> m_santa;
+    bool m_newYearDone = false;
 };
