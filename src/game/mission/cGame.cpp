@@ -280,6 +280,10 @@ void cGame::build()
     m_host->markers = m_markers.get();
     m_host->camera = m_camera.get();
     m_host->notification = [this](int kind) { giveAward(kind); };
+    m_host->allPrizeBoxesTaken = [this] {
+        if (m_offers)
+            m_offers->startChristmasOffer();
+    };
     m_host->towerNear = [this](const Vector2& point, float range) { return m_towers->findTowerNear(point, range); };
     m_host->towerDescription = [this](const cTowerBase* tower, sTowerTarget& out) {
         if (!tower || !m_towers->owns(tower))
@@ -380,6 +384,8 @@ void cGame::unload()
     if (m_bullets)
         m_bullets->clear();
     m_weather.reset();
+    m_santa.reset();
+    m_newYearView.reset();
     m_floating.reset();
     m_dissolvings.reset();
     m_confirmation.reset();
@@ -530,6 +536,14 @@ bool cGame::startMissionAt(int mission)
         reports->startTimedEventNoParams(getPlayWorldMissionKey());
     clearMission();
     resetPrizeButtons();
+    // Each world counts its own prize boxes: eight of one world bring the sleigh.
+    state()->m_prizeBoxMask = state()->m_prizeBoxMaskLoaded = state()->m_prizeBoxMaskLast =
+        state()->getInt(formatProfileKey(KEY_PRIZE_BOX_STATE, m_world->getWorldNumberValue()), 0);
+    m_santa.reset();
+    m_newYearView.reset();
+    m_newYearDone = false;
+    if (m_offers && (m_newYearView = m_offers->createNewYearView()))
+        m_newYearView->setCloseHandler(&call<&cGame::onNewYearViewClosed>, this);
     state()->m_unitsDestroyed = 0;
     state()->m_moneySpent = 0;
     // Supplies used in one mission last that mission only.
@@ -1358,7 +1372,8 @@ int cGame::update(float dt)
     if (m_markers)
         m_markers->update(dt);
 
-    if (!s->m_heroCollection && !isDialogUp() && !evilHoldsInput()) {
+    if (!s->m_heroCollection && !isDialogUp() && !evilHoldsInput() &&
+        !(m_newYearView && m_newYearView->isVisible())) {
         int id = m_hud->update(dt);
         if (id == 0 && cApp::isBackRequested()) {
             cApp::clearBackRequest();
@@ -1388,6 +1403,8 @@ int cGame::update(float dt)
         // Before the bar and the towers: a click on a box is the box's alone.
         if (m_prizeButtons)
             m_prizeButtons->update(dt);
+        if (isFeastHolding(dt))
+            break;
         simulate(m * dt);
         break;
     }
@@ -1411,6 +1428,12 @@ int cGame::update(float dt)
         if (m_nasties)
             m_nasties->stopAll();
         updateCollection(dt);
+        break;
+    case STATE_NEW_YEAR:
+        if (m_newYearView)
+            m_newYearView->update(dt);
+        else
+            m_state = STATE_PLAYING;
         break;
     default: break;
     }
@@ -1477,6 +1500,8 @@ void cGame::draw()
         m_hud->draw();
     m_towersBar->draw();
     m_towers->drawPanel();
+    if (m_santa)
+        m_santa->draw();
     if (m_waveBanner)
         m_waveBanner->draw();
     if (m_hardSign)
@@ -1491,8 +1516,56 @@ void cGame::draw()
     if (m_evilView)
         m_evilView->draw();
     m_panel->draw();
+    if (m_newYearView)
+        m_newYearView->draw();
     if (m_editor)
         m_editor->draw();
+}
+
+// ------------------------------------------------------------ winter feast
+
+void cGame::tryStartSantaEffect()
+{
+    const cGameState* s = state();
+    if (m_santa || !m_offers || !s || countPrizeBoxes(s->m_prizeBoxMask) != 8)
+        return;
+    m_santa = m_offers->createSantaEffect();
+    if (m_santa)
+        Engine::log("(II) The sleigh comes.");
+}
+
+bool cGame::isFeastHolding(float dt)
+{
+    if (!m_santa)
+        return false;
+    m_santa->update(dt);
+    return !m_santa->isFinished() || (m_newYearView && m_newYearView->isVisible());
+}
+
+void cGame::showBonusDialog()
+{
+    if (!m_newYearView || m_newYearDone || m_newYearView->isVisible())
+        return;
+    m_state = STATE_NEW_YEAR;
+    if (m_enemies)
+        m_enemies->silenceUnits();
+    setSpeedUp(false);
+    m_newYearView->show(true);
+    Engine::log("(II) New Year gifts shown.");
+}
+
+void cGame::onNewYearViewClosed()
+{
+    if (!m_newYearView || !m_newYearView->isBannerShown())
+        return;
+    if (g_explodingManager)
+        g_explodingManager->clear();
+    m_newYearView->show(false);
+    m_newYearDone = true;
+    if (m_panel)
+        m_panel->refresh();
+    m_state = STATE_PLAYING;
+    Engine::log("(II) New Year gifts closed.");
 }
 
 // ------------------------------------------------------------ saved mission

@@ -2,6 +2,9 @@
 
 #include "game/mission/iHalloweenParts.h"
 #include "game/mission/iMissionEditor.h"
+#include "game/mission/iMissionOffers.h"
+#include "game/mission/iNewYearView.h"
+#include "game/mission/iSantaEffect.h"
 #include "game/towers/iTowersManagerHost.h"
 #include "system/app/appScreens.h"
 
@@ -204,6 +207,17 @@ public:
     // Tests and tools: the seed of survival waves.
     void setWorldSeedSource(std::function<int32_t()> source);
 
+    // The timed offers and the winter feast, handed in by the application
+    // (not owned; null: none). The New Year view is made at each mission start.
+    void setOffers(iMissionOffers* offers) { m_offers = offers; }
+    // A gift of the sleigh burst: the New Year view opens (once a mission).
+    void showBonusDialog();
+    // The sleigh comes once the world's eight prize boxes are collected and
+    // no prize box is still on its way.
+    void tryStartSantaEffect();
+    iNewYearView* getNewYearView() const { return m_newYearView.get(); }
+    iSantaEffect* getSantaEffect() const { return m_santa.get(); }
+
 private:
     void readLayout();
     void winMission(float dt);
@@ -230,6 +244,9 @@ private:
     void pointButton(int id, int hint, bool on);
     void activateRandomEffect(iMissionEffects* effects, const char* list, const char* prefix);
     bool evilHoldsInput() const;
+    void onNewYearViewClosed();
+    // The sleigh flies or the New Year view is open: the mission stands still.
+    bool isFeastHolding(float dt);
 
     bool m_built = false;
     bool m_loading = false;
@@ -283,4 +300,8 @@ private:
     std::unique_ptr<iEvilView> m_evilView;
     std::unique_ptr<iMissionEffects> m_amenities;
     std::unique_ptr<iMissionEffects> m_nasties;
+    iMissionOffers* m_offers = nullptr;
+    std::unique_ptr<iNewYearView> m_newYearView;
+    std::unique_ptr<iSantaEffect> m_santa;
+    bool m_newYearDone = false;
 };

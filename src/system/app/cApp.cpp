@@ -42,6 +42,8 @@
 #include "tournament/cServerScore.h"
 #include "tournament/cSurvivalFBDelegate.h"
 #include "tournament/cTournamentEventManager.h"
+#include "events/cMissionOffers.h"
+#include "game/mission/cGame.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
 #include "system/widgets/cAddStarsDialog.h"
@@ -122,6 +124,9 @@ struct sShell {
     // The daily stars reward and the announcement it opens.
     std::unique_ptr<cReminder> reminder;
     std::unique_ptr<cAddStarsDialog> addStars;
+    // The player's timed offers, made after the game state and the prices,
+    // gone before them; the mission screen reads them.
+    std::unique_ptr<cMissionOffers> offers;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -246,6 +251,24 @@ void destroyTournament()
     s.tournament.reset();
     s.social.reset();
     s.serverScore.reset();
+}
+
+void createOffers()
+{
+    sShell& s = shell();
+    s.offers.reset();
+    if (cGameState::getInstance() && cPriceTable::getInstance())
+        s.offers = std::make_unique<cMissionOffers>();
+    if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
+        game->setOffers(s.offers.get());
+}
+
+void destroyOffers()
+{
+    sShell& s = shell();
+    if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
+        game->setOffers(nullptr);
+    s.offers.reset();
 }
 
 void finishRestore()
@@ -491,6 +514,7 @@ void cApp::createScreens()
     // made each time their mode is entered.
     for (int mode = APP_MODE_SPLASH; mode <= APP_MODE_OPTIONS; ++mode)
         s.screens[size_t(mode)] = s.screenFactory(mode);
+    createOffers();
     // The splash asks for these while it shows; made here too so that a
     // splash without pictures never leaves the game without them.
     createGameSingletons();
@@ -608,6 +632,8 @@ void cApp::update(float dt)
         s.serverScore->update(dt);
     if (s.tournament)
         s.tournament->update(dt);
+    if (s.offers)
+        s.offers->update(dt);
 
     if (s.updater) {
         if (s.updater->step())
@@ -732,6 +758,7 @@ void cApp::onReloadProfile()
     // The player switched: the old player's profile must not be written over
     // the new one's files on its way out.
     destroyTournament();
+    destroyOffers();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
@@ -743,6 +770,7 @@ void cApp::onReloadProfile()
     s.gameState->load();
     createNotification();
     createTournament();
+    createOffers();
     if (g_toolTip) {
         s.gameState->addProfileUser(g_toolTip);
         g_toolTip->reloadShownFlags();
@@ -819,6 +847,8 @@ bool cApp::shutdown()
     s.firstFrameTime = -1.0;
     if (iAppScreen* mission = s.screens[APP_MODE_MISSION].get())
         mission->beforePurge();
+    // A running offer stamps the moment the game is left, saved with the rest.
+    destroyOffers();
     saveGameState();
     if (s.state != STATE_START)
         purgeMode(s_mode);
