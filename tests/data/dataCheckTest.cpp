@@ -62,6 +62,8 @@ const char* const kNamedFiles[] = {
     "help/tutorial.xml", "help/help.xml",
     "common/bonusaction.xml", "actions/christmas_action.xml", "game/new_year_rescue_view.xml",
     "effects/santa_claus_effect.xml", "game/levels/world_200.xml",
+    "shop/buystars.xml", "game/payment_method.xml", "common/transactions_dlg.xml", "shop/freestars.xml",
+    "shop/promocode.xml", "shop/promocodes.xml", "game/beginers_pack_dialog.xml",
 };
 
 class DataCheck : public ::testing::Test {

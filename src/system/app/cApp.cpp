@@ -39,6 +39,7 @@
 #include "events/cReminder.h"
 #include "social/cFacebookComponent.h"
 #include "social/socialLinks.h"
+#include "shop/cPurchaseDispatcher.h"
 #include "tournament/cServerScore.h"
 #include "tournament/cSurvivalFBDelegate.h"
 #include "tournament/cTournamentEventManager.h"
@@ -52,6 +53,7 @@
 #include "system/widgets/cToolTip.h"
 
 #include "cAchievementsSystem.h"
+#include "cInAppPurchase.h"
 #include "cImageLoader.h"
 #include "cInput.h"
 #include "cProfile.h"
@@ -127,6 +129,10 @@ struct sShell {
     // The player's timed offers, made after the game state and the prices,
     // gone before them; the mission screen reads them.
     std::unique_ptr<cMissionOffers> offers;
+    // Made with the screens when the store is on; the dialogs that wait for
+    // its results leave it by themselves.
+    bool offlineStore = false;
+    std::unique_ptr<cPurchaseDispatcher> purchases;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -509,6 +515,13 @@ void cApp::createScreens()
         s.supplies = std::make_unique<cSuppliesControl>();
     if (!cPriceTable::getInstance())
         s.prices = std::make_unique<cPriceTable>();
+    if (s.offlineStore && !s.purchases && !cPurchaseDispatcher::getInstance()) {
+        s.purchases = std::make_unique<cPurchaseDispatcher>(Engine::getInAppPurchase());
+        if (const cGameState* state = cGameState::getInstance())
+            for (const std::string& key : state->m_purchaseKeys)
+                s.purchases->declare(key);
+        Engine::log("(II) Offline store: purchases are given without payment.");
+    }
 
     // Splash, main menu, selection, mission, shop, options; the comics are
     // made each time their mode is entered.
@@ -653,6 +666,15 @@ void cApp::update(float dt)
         return;
     }
 
+    if (s.purchases) {
+        s.purchases->deliver();
+        // The purchase dialog is modal: the screen under it waits.
+        if (s.state == STATE_RUNNING && s.purchases->updateDialog(dt)) {
+            clearBackRequest();
+            return;
+        }
+    }
+
     if (s.state == STATE_RUNNING && isValidMode(s_mode)) {
         if (cTutorialManager* tutorials = getTutorialManager())
             tutorials->update(dt);
@@ -727,6 +749,8 @@ void cApp::render()
             g_toolTip->draw();
         if (s.addStars)
             s.addStars->draw();
+        if (s.purchases)
+            s.purchases->drawDialog();
         drawScreenFade();
     }
     if (s.modalDialog)
@@ -857,6 +881,7 @@ bool cApp::shutdown()
     for (int mode : {APP_MODE_SPLASH, APP_MODE_MISSION, APP_MODE_OPTIONS, APP_MODE_SHOP, APP_MODE_SELECTION,
                      APP_MODE_MAIN_MENU, APP_MODE_COMICS})
         s.screens[size_t(mode)].reset();
+    s.purchases.reset();
 
     if (g_toolTip && s.gameState)
         s.gameState->removeProfileUser(g_toolTip);
@@ -1064,6 +1089,16 @@ void cApp::backupProfile(bool force)
     Engine::log("runBackup %s", summary.c_str());
     if (Engine::iEngine* engine = Engine::iEngine::getInstance())
         engine->runBackup(summary);
+}
+
+void cApp::setOfflineStore(bool enabled)
+{
+    shell().offlineStore = enabled;
+}
+
+bool cApp::isOfflineStore()
+{
+    return shell().offlineStore;
 }
 
 std::string cApp::getPromocode()
