@@ -76,6 +76,10 @@ const sRunTimeText kRunTimeTexts[] = {
     {"game/in_game_menu.xml", "info_mission_nr", "15"},
     {"game/in_game_menu.xml", "info_world_name", "@WORLD_"},
     {"options/options.xml", "gameversion", "1.0.0"},
+    {"game/survival_over.xml", "score", "999999"},
+    {"game/survival_over.xml", "stars", "99"},
+    {"game/survival_over.xml", "life", "99"},
+    {"game/survival_over.xml", "security_strike", "9"},
 };
 
 struct sExtent {

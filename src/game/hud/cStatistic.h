@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/hud/iTrackingPanel.h"
 #include "game/state/iSerializable.h"
 
 #include <memory>
@@ -52,6 +53,10 @@ public:
     static void fillSave(sSavedMission& save);
     static void applySave(const sSavedMission& save);
 
+    // The survival tracker drawn with the panel; null removes it.
+    void setTracker(std::unique_ptr<iTrackingPanel> tracker) { m_tracker = std::move(tracker); }
+    iTrackingPanel* getTracker() const { return m_tracker.get(); }
+
     cAnimatedText* getMoneyCounter() const { return m_money; }
     cAnimatedText* getLivesCounter() const { return m_lives; }
     int getMoneyThreshold() const { return m_moneyThreshold; }
@@ -71,4 +76,5 @@ private:
     float m_maxScale = 0.0f;
     float m_pulseScale = 1.0f;
     std::unique_ptr<guiManager> m_widgets;
+    std::unique_ptr<iTrackingPanel> m_tracker;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/mission/iMissionEditor.h"
+#include "game/mission/iSurvivalOffer.h"
 #include "game/towers/iTowersManagerHost.h"
 #include "system/app/appScreens.h"
 
@@ -58,6 +59,8 @@ public:
         STATE_COLLECTION_LOST = 6,
         STATE_DEFEAT = 7,
         STATE_NEW_YEAR = 9,
+        // A survival run's lives are gone: the survival offer is open.
+        STATE_SURVIVAL_OVER = 10,
     };
     // End types of endMission.
     static constexpr int kEndWon = 4;
@@ -175,6 +178,20 @@ public:
     void setEditorFactory(tMissionEditorFactory factory);
     iMissionEditor* getEditor() const { return m_editor.get(); }
 
+    // What the front end makes for survival runs: the offer shown when the
+    // lives are gone and the money panel's tracker. Without them a survival
+    // run ends in the defeat dialog.
+    void setSurvivalParts(sSurvivalParts parts) { m_survivalParts = std::move(parts); }
+    iSurvivalOffer* getSurvivalOffer() const { return m_survivalOffer.get(); }
+    // The offer's actions: resume with the offer's lives for its price (when
+    // the stars cover it), or start the run again.
+    bool acceptSurvivalOffer();
+    void declineSurvivalOffer();
+    // Money left + money spent + towers built + units destroyed.
+    int getSurvivalScore() const;
+    // One star per five waves cleared in this run.
+    static int survivalStars(int wavesCleared) { return wavesCleared > 0 ? wavesCleared / 5 : 0; }
+
     // Tests and tools: the seed of survival waves.
     void setWorldSeedSource(std::function<int32_t()> source);
 
@@ -202,6 +219,8 @@ private:
     // True while running effects may still hold the mission's next step.
     bool effectsHold(float dt);
     void pointButton(int id, int hint, bool on);
+    void openSurvivalOffer();
+    void updateSurvivalOffer(float dt);
 
     bool m_built = false;
     bool m_loading = false;
@@ -248,4 +267,7 @@ private:
     std::unique_ptr<cDialog> m_confirmation;
     std::unique_ptr<cDialog> m_allMissionsDialog;
     std::unique_ptr<cEmitter> m_weather; // taken out of the effects manager: ours alone
+    sSurvivalParts m_survivalParts;
+    std::unique_ptr<iSurvivalOffer> m_survivalOffer;
+    int m_survivalStarsCredited = 0; // stars of this run already paid
 };

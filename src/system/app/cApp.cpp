@@ -41,6 +41,7 @@
 #include "tournament/cServerScore.h"
 #include "tournament/cSurvivalFBDelegate.h"
 #include "tournament/cTournamentEventManager.h"
+#include "tournament/cTournamentNotificationQueue.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
 #include "system/widgets/cNotification.h"
@@ -117,6 +118,7 @@ struct sShell {
     std::unique_ptr<cServerScore> serverScore;
     std::unique_ptr<cFacebookComponent> social;
     std::unique_ptr<cTournamentEventManager> tournament;
+    std::unique_ptr<cTournamentNotificationQueue> tournamentQueue;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -228,7 +230,11 @@ void createTournament()
         return;
     if (!s.serverScore)
         s.serverScore = std::make_unique<cServerScore>();
+    if (!s.tournamentQueue)
+        s.tournamentQueue = std::make_unique<cTournamentNotificationQueue>();
     s.tournament = std::make_unique<cTournamentEventManager>();
+    s.tournament->setNotificationSink(
+        [queue = s.tournamentQueue.get()](const sTournamentNotification& note) { queue->push(note); });
     if (!s.social)
         s.social = createFacebookComponent(new cSurvivalFBDelegate());
 }
@@ -238,6 +244,7 @@ void createTournament()
 void destroyTournament()
 {
     sShell& s = shell();
+    s.tournamentQueue.reset();
     s.tournament.reset();
     s.social.reset();
     s.serverScore.reset();
@@ -326,6 +333,11 @@ void handleResult(int result)
             cApp::setMode(APP_MODE_OPTIONS, false);
             cApp::s_optionsReturnMode = APP_MODE_MISSION;
             tellOptionsWhereFrom(true);
+        } else if (result == 5) {
+            // A survival run left: back to the tournament's screen.
+            cApp::showBanner();
+            cApp::s_selectionPage = 3;
+            cApp::setMode(APP_MODE_SELECTION, true);
         } else if (result == 6) {
             cApp::showBanner();
             cApp::setMode(APP_MODE_MAIN_MENU, true);
@@ -625,7 +637,11 @@ void cApp::update(float dt)
             s.notification->update(dt);
         if (g_gameSoundManager)
             g_gameSoundManager->update(dt);
-        const bool blocking = g_toolTip && g_toolTip->update(dt);
+        bool blocking = g_toolTip && g_toolTip->update(dt);
+        // The tournament's news hold the screen's input while one shows;
+        // the splash and loading never show them.
+        if (!blocking && s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            blocking = s.tournamentQueue->update(dt);
         if (!blocking) {
             int result = 0;
             if (iAppScreen* screen = s.screens[size_t(s_mode)].get())
@@ -684,6 +700,8 @@ void cApp::render()
             s.notification->draw();
         if (g_toolTip)
             g_toolTip->draw();
+        if (s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            s.tournamentQueue->draw();
         drawScreenFade();
     }
     if (s.modalDialog)
