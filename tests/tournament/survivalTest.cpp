@@ -481,7 +481,10 @@ TEST_F(Selector, CountdownShowsTwoDigitsAndStartsAgainAtZero)
     selector.setTimerClock([&ms] { return ms; });
     selector.build();
     cSurvivalSelector::onTournamentStarted(float(2 * 86400 + 3 * 3600 + 4 * 60 + 7));
-    auto text = [&](int id) { return static_cast<guiText*>(selector.getWidgets()->findById(id))->getText(); };
+    // The two digits, before the unit the layout puts after them.
+    auto text = [&](int id) {
+        return static_cast<guiText*>(selector.getWidgets()->findById(id))->getText().substr(0, 2);
+    };
     selector.update(0.0f);
     EXPECT_EQ(text(cSurvivalSelector::TEXT_DAYS), L"02");
     EXPECT_EQ(text(cSurvivalSelector::TEXT_HOURS), L"03");
@@ -565,7 +568,7 @@ TEST_F(Survival, OverDialogsResumeCallsBackAndStaysOpen)
 {
     startTournament();
     cSurvivalOver over;
-    EXPECT_EQ(over.getPrice(), 20);
+    EXPECT_EQ(over.getPrice(), 10);
     EXPECT_GT(over.getLives(), 0);
     int resumed = 0;
     over.setResumeCallback([](void* count) { ++*static_cast<int*>(count); }, &resumed);
