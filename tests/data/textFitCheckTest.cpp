@@ -81,6 +81,10 @@ const sRunTimeText kRunTimeTexts[] = {
     {"game/statistic.xml", "stars_count", "99999"},
     {"game/statistic.xml", "caption", "100"},
     {"game/statistic.xml", "to", "+9999"},
+    {"game/survival_over.xml", "score", "999999"},
+    {"game/survival_over.xml", "stars", "99"},
+    {"game/survival_over.xml", "life", "99"},
+    {"game/survival_over.xml", "security_strike", "9"},
 };
 
 struct sExtent {

@@ -110,6 +110,8 @@ void cStatistic::draw()
     const bool pulse = m_pulseOn && m_money && gfxRenderer::hasInstance();
     guiObject* money = pulse ? m_widgets->remove(m_money) : nullptr;
     m_widgets->draw();
+    if (m_tracker)
+        m_tracker->draw();
     if (money) {
         // The counter alone is drawn under a zoom of the pulse's scale.
         gfxRenderer* renderer = gfxRenderer::getInstance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/hud/iTrackingPanel.h"
 #include "game/state/iSerializable.h"
 
 #include <memory>
@@ -60,6 +61,10 @@ public:
     static void fillSave(sSavedMission& save);
     static void applySave(const sSavedMission& save);
 
+    // The survival tracker drawn with the panel; null removes it.
+    void setTracker(std::unique_ptr<iTrackingPanel> tracker) { m_tracker = std::move(tracker); }
+    iTrackingPanel* getTracker() const { return m_tracker.get(); }
+
     cAnimatedText* getMoneyCounter() const { return m_money; }
     cAnimatedText* getLivesCounter() const { return m_lives; }
     int getMoneyThreshold() const { return m_moneyThreshold; }
@@ -80,4 +85,5 @@ private:
     float m_pulseScale = 1.0f;
     std::unique_ptr<guiManager> m_widgets;
     std::unique_ptr<cGetMoneyLives> m_dialog;
+    std::unique_ptr<iTrackingPanel> m_tracker;
 };

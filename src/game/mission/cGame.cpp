@@ -561,6 +561,19 @@ bool cGame::startMissionAt(int mission)
     setSpeedUp(false);
     setPaused(true);
     m_towersBar->readHeroTowers();
+    // A new run: its stars are paid anew and the tracker starts from 0.
+    m_survivalStarsCredited = 0;
+    if (m_survivalOffer)
+        m_survivalOffer->close();
+    if (m_panel) {
+        const bool survival = state()->isSurvivalMode() && m_survivalParts.tracker;
+        if (survival && !m_panel->getTracker())
+            m_panel->setTracker(m_survivalParts.tracker());
+        else if (!survival)
+            m_panel->setTracker(nullptr);
+        if (iTrackingPanel* tracker = m_panel->getTracker())
+            tracker->reset();
+    }
     Engine::log("(II) Mission %d of world %d started.", mission + 1, m_world->getWorldNumberValue());
     if (!resumeSavedMission())
         startWave(0);
@@ -646,6 +659,10 @@ void cGame::simulate(float dt)
         dt -= t;
         if (s->m_lives <= 0) {
             m_towers->removeTowersAt(m_world->getTowerPlaces());
+            if (s->isSurvivalMode() && m_survivalParts.offer && !effectsHold(t)) {
+                openSurvivalOffer();
+                return;
+            }
             if (!effectsHold(t)) {
                 if (g_gameSoundManager)
                     g_gameSoundManager->play(s->isSurvivalMode() ? "mission_completed" : "game_over");
@@ -884,6 +901,101 @@ void cGame::restartMission()
         m_world->reloadLevel();
     }
     startMissionAt(state()->m_mission);
+}
+
+int cGame::getSurvivalScore() const
+{
+    const cGameState* s = state();
+    const int built = m_towers ? m_towers->getTowersBuilt() : 0;
+    return std::max(0, s->getMoney()) + s->m_moneySpent + built + s->m_unitsDestroyed;
+}
+
+void cGame::openSurvivalOffer()
+{
+    cGameState* s = state();
+    setSpeedUp(false);
+    m_bullets->clear();
+    m_enemies->clear();
+    m_towers->cancelDrag();
+    m_world->setGameOverTint(true);
+    deleteSavedGame();
+    if (g_gameSoundManager)
+        g_gameSoundManager->play("mission_completed");
+    // The wave in progress is the one lost; the stars of a run are paid
+    // once, so a resumed run that ends again pays only the waves added.
+    const int stars = survivalStars(s->m_wave);
+    if (stars > m_survivalStarsCredited) {
+        s->setStars(s->getStars() + stars - m_survivalStarsCredited);
+        m_survivalStarsCredited = stars;
+        s->save();
+    }
+    if (!m_survivalOffer)
+        m_survivalOffer = m_survivalParts.offer();
+    m_state = STATE_SURVIVAL_OVER;
+    if (!m_survivalOffer) {
+        endMission(kEndLost);
+        return;
+    }
+    Engine::log("(II) Survival run over after %d waves.", s->m_wave);
+    m_survivalOffer->open(getSurvivalScore(), stars);
+}
+
+void cGame::updateSurvivalOffer(float dt)
+{
+    if (!m_survivalOffer)
+        return;
+    switch (m_survivalOffer->update(dt)) {
+    case iSurvivalOffer::ACTION_ACCEPT:
+        if (!acceptSurvivalOffer()) {
+            Engine::log("(II) Survival: the stars do not cover the resume; the shop opens.");
+            openShopAtFirstPage();
+        }
+        break;
+    case iSurvivalOffer::ACTION_DECLINE: declineSurvivalOffer(); break;
+    case iSurvivalOffer::ACTION_LEAVE:
+        m_survivalOffer->close();
+        if (cTutorialManager* lessons = tutorials())
+            lessons->stop(cTutorial::TOWERS_MANAGEMENT);
+        endPlayEvent("go_survival_list");
+        goToSurvivalList();
+        break;
+    default: break;
+    }
+}
+
+bool cGame::acceptSurvivalOffer()
+{
+    cGameState* s = state();
+    if (!m_survivalOffer || m_state != STATE_SURVIVAL_OVER)
+        return false;
+    const int price = m_survivalOffer->getPrice();
+    if (s->getStars() < price)
+        return false;
+    s->m_lives = m_survivalOffer->getLives();
+    const char* strikes = getProfileKey(KEY_SECURITY_STRIKES);
+    s->setInt(strikes, s->getInt(strikes, 0) + m_survivalOffer->getSecurityStrikes());
+    s->setStars(s->getStars() - price);
+    m_world->setGameOverTint(false);
+    securityStrike();
+    m_survivalOffer->close();
+    const char* packs = getProfileKey(KEY_NEW_PACKS_SHOWN);
+    if (s->getInt(packs, 0) == 0)
+        s->setInt(packs, 1);
+    s->save();
+    if (m_panel)
+        m_panel->refresh();
+    m_state = STATE_PLAYING;
+    Engine::log("(II) Survival resumed with %d lives for %d stars.", s->m_lives, price);
+    return true;
+}
+
+void cGame::declineSurvivalOffer()
+{
+    if (m_survivalOffer)
+        m_survivalOffer->close();
+    m_enemies->clear();
+    Engine::log("(II) Survival: the run starts again.");
+    restartMission();
 }
 
 void cGame::saveHeroSlots()
@@ -1318,6 +1430,7 @@ void cGame::handleHud(int id)
 bool cGame::isDialogUp() const
 {
     return (m_victory && m_victory->isVisible()) || (m_defeat && m_defeat->isVisible()) ||
+           (m_survivalOffer && m_survivalOffer->isOpen()) ||
            (m_menu && m_menu->isVisible()) || (m_panel && m_panel->isDialogVisible());
 }
 
@@ -1435,8 +1548,12 @@ int cGame::update(float dt)
         else
             m_state = STATE_PLAYING;
         break;
+    case STATE_SURVIVAL_OVER: updateSurvivalOffer(dt); break;
     default: break;
     }
+    if (m_state == STATE_PLAYING && s->isSurvivalMode())
+        if (iTrackingPanel* tracker = m_panel->getTracker())
+            tracker->setScore(getSurvivalScore());
     // The shell acts on a result once: the shop or the options come back
     // to this screen, which must not send the player there again.
     const int result = m_result;
@@ -1508,6 +1625,8 @@ void cGame::draw()
         m_hardSign->draw();
     m_victory->draw();
     m_defeat->draw();
+    if (m_survivalOffer)
+        m_survivalOffer->draw();
     m_menu->draw();
     if (m_confirmation)
         m_confirmation->draw();

@@ -5,6 +5,7 @@
 #include "game/mission/iMissionOffers.h"
 #include "game/mission/iNewYearView.h"
 #include "game/mission/iSantaEffect.h"
+#include "game/mission/iSurvivalOffer.h"
 #include "game/towers/iTowersManagerHost.h"
 #include "system/app/appScreens.h"
 
@@ -63,6 +64,8 @@ public:
         STATE_COLLECTION_LOST = 6,
         STATE_DEFEAT = 7,
         STATE_NEW_YEAR = 9,
+        // A survival run's lives are gone: the survival offer is open.
+        STATE_SURVIVAL_OVER = 10,
     };
     // End types of endMission.
     static constexpr int kEndWon = 4;
@@ -203,6 +206,19 @@ public:
     void activateRandomNasty();
     // After a saved mission whose evil was due: the evil comes for sure.
     void createEvilView();
+    // What the front end makes for survival runs: the offer shown when the
+    // lives are gone and the money panel's tracker. Without them a survival
+    // run ends in the defeat dialog.
+    void setSurvivalParts(sSurvivalParts parts) { m_survivalParts = std::move(parts); }
+    iSurvivalOffer* getSurvivalOffer() const { return m_survivalOffer.get(); }
+    // The offer's actions: resume with the offer's lives for its price (when
+    // the stars cover it), or start the run again.
+    bool acceptSurvivalOffer();
+    void declineSurvivalOffer();
+    // Money left + money spent + towers built + units destroyed.
+    int getSurvivalScore() const;
+    // One star per five waves cleared in this run.
+    static int survivalStars(int wavesCleared) { return wavesCleared > 0 ? wavesCleared / 5 : 0; }
 
     // Tests and tools: the seed of survival waves.
     void setWorldSeedSource(std::function<int32_t()> source);
@@ -247,6 +263,8 @@ private:
     void onNewYearViewClosed();
     // The sleigh flies or the New Year view is open: the mission stands still.
     bool isFeastHolding(float dt);
+    void openSurvivalOffer();
+    void updateSurvivalOffer(float dt);
 
     bool m_built = false;
     bool m_loading = false;
@@ -304,4 +322,7 @@ private:
     std::unique_ptr<iNewYearView> m_newYearView;
     std::unique_ptr<iSantaEffect> m_santa;
     bool m_newYearDone = false;
+    sSurvivalParts m_survivalParts;
+    std::unique_ptr<iSurvivalOffer> m_survivalOffer;
+    int m_survivalStarsCredited = 0; // stars of this run already paid
 };

@@ -45,6 +45,7 @@
 #include "tournament/cTournamentEventManager.h"
 #include "events/cMissionOffers.h"
 #include "game/mission/cGame.h"
+#include "tournament/cTournamentNotificationQueue.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
 #include "system/widgets/cAddStarsDialog.h"
@@ -133,6 +134,7 @@ struct sShell {
     // its results leave it by themselves.
     bool offlineStore = false;
     std::unique_ptr<cPurchaseDispatcher> purchases;
+    std::unique_ptr<cTournamentNotificationQueue> tournamentQueue;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -244,7 +246,11 @@ void createTournament()
         return;
     if (!s.serverScore)
         s.serverScore = std::make_unique<cServerScore>();
+    if (!s.tournamentQueue)
+        s.tournamentQueue = std::make_unique<cTournamentNotificationQueue>();
     s.tournament = std::make_unique<cTournamentEventManager>();
+    s.tournament->setNotificationSink(
+        [queue = s.tournamentQueue.get()](const sTournamentNotification& note) { queue->push(note); });
     if (!s.social)
         s.social = createFacebookComponent(new cSurvivalFBDelegate());
 }
@@ -254,6 +260,7 @@ void createTournament()
 void destroyTournament()
 {
     sShell& s = shell();
+    s.tournamentQueue.reset();
     s.tournament.reset();
     s.social.reset();
     s.serverScore.reset();
@@ -360,6 +367,11 @@ void handleResult(int result)
             cApp::setMode(APP_MODE_OPTIONS, false);
             cApp::s_optionsReturnMode = APP_MODE_MISSION;
             tellOptionsWhereFrom(true);
+        } else if (result == 5) {
+            // A survival run left: back to the tournament's screen.
+            cApp::showBanner();
+            cApp::s_selectionPage = 3;
+            cApp::setMode(APP_MODE_SELECTION, true);
         } else if (result == 6) {
             cApp::showBanner();
             cApp::setMode(APP_MODE_MAIN_MENU, true);
@@ -689,6 +701,10 @@ void cApp::update(float dt)
             s.addStars->update(dt);
             blocking = true;
         }
+        // The tournament's news hold the screen's input while one shows;
+        // the splash and loading never show them.
+        if (!blocking && s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            blocking = s.tournamentQueue->update(dt);
         if (!blocking) {
             int result = 0;
             if (iAppScreen* screen = s.screens[size_t(s_mode)].get())
@@ -751,6 +767,8 @@ void cApp::render()
             s.addStars->draw();
         if (s.purchases)
             s.purchases->drawDialog();
+        if (s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            s.tournamentQueue->draw();
         drawScreenFade();
     }
     if (s.modalDialog)
