@@ -3,6 +3,7 @@
 #include "system/shellFixture.h"
 
 #include "system/render/gfxRenderer.h"
+#include "system/render/gfxPixelCoverage.h"
 #include "system/render/gfxSprite.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,87 @@ TEST_F(ShadedPixels, BindsCountTextureChangesBetweenDraws)
     });
     EXPECT_EQ(turns.draws, 4u);
     EXPECT_EQ(turns.binds, 4u);
+}
+
+namespace {
+
+sGfxRect wholeRect(float width, float height)
+{
+    sGfxRect r;
+    r.width = width;
+    r.height = height;
+    r.empty = false;
+    return r;
+}
+
+} // namespace
+
+TEST_F(ShadedPixels, PictureCutToItsPixelsShadesOnlyThem)
+{
+    // Transparent left half: only the right half and the texels filtering
+    // reaches beyond it (on both sides: the sampler wraps round) are drawn;
+    // drawn plainly, the whole quad.
+    auto half = texture(256, 256, [](unsigned x, unsigned) { return x >= 128; });
+    gfxSprite sprite;
+    sprite.setTexture(half.get());
+    sprite.setRect(wholeRect(256, 256));
+    sprite.analyseCoverage();
+    ASSERT_TRUE(sprite.getCoverage().isKnown());
+    EXPECT_FALSE(sprite.getCoverage().isOpaque());
+    const uint64_t kept = uint64_t(128 + 2 * gfxPixelCoverage::kMargin) * 256;
+    EXPECT_EQ(frame([&] { sprite.drawAt(100, 100); }).pixels, kept);
+    // Scaled by 2 the pieces scale with it.
+    EXPECT_EQ(frame([&] { sprite.drawTransformed(100, 0, 0, 2, 2); }).pixels, 4 * kept);
+    renderer->setPlainDrawing(true);
+    EXPECT_EQ(frame([&] { sprite.drawAt(100, 100); }).pixels, 256u * 256u);
+    renderer->setPlainDrawing(false);
+    // A picture with nothing transparent is drawn whole, in one quad.
+    auto full = texture(256, 256, [](unsigned, unsigned) { return true; });
+    gfxSprite opaque;
+    opaque.setTexture(full.get());
+    opaque.setRect(wholeRect(256, 256));
+    opaque.analyseCoverage();
+    EXPECT_TRUE(opaque.getCoverage().isOpaque());
+    EXPECT_TRUE(opaque.getCoverage().getPieces().empty());
+    EXPECT_EQ(frame([&] { opaque.drawAt(0, 0); }).pixels, 256u * 256u);
+}
+
+TEST_F(ShadedPixels, OpaqueAndOneToOnePicturesSkipBlendingAndFiltering)
+{
+    auto full = texture(256, 256, [](unsigned, unsigned) { return true; });
+    gfxSprite sprite;
+    sprite.setTexture(full.get());
+    sprite.setRect(wholeRect(256, 256));
+    sprite.analyseCoverage();
+    struct Case {
+        const char* name;
+        float x, scale;
+        uint32_t alpha;
+        bool plain;
+        bool blended, nearest;
+    };
+    const Case cases[] = {
+        {"1:1 on whole pixels", 10, 1, 0xFF, false, false, true},
+        {"1:1 between pixels", 10.5f, 1, 0xFF, false, false, false},
+        {"scaled by 2", 10, 2, 0xFF, false, false, false},
+        {"faded", 10, 1, 0x80, false, true, true},
+        {"drawn plainly", 10, 1, 0xFF, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite.setColor(c.alpha << 24 | 0xFFFFFFu);
+        renderer->setPlainDrawing(c.plain);
+        frame([&] { sprite.drawTransformed(c.x, 10, 0, c.scale, c.scale); });
+        renderer->setPlainDrawing(false);
+        const auto* device = services.device;
+        EXPECT_EQ(device->getRenderState(platform::RenderState::AlphaBlend), c.blended ? 1u : 0u);
+        EXPECT_EQ(device->getStageState(0, platform::StageState::MinFilter),
+                  uint32_t(c.nearest ? platform::Filter::Point : platform::Filter::Linear));
+    }
+    // Nearest filtering switched off: linear at 1:1 too.
+    sprite.setColor(0xFFFFFFFFu);
+    renderer->setNearestOneToOne(false);
+    frame([&] { sprite.drawAt(10, 10); });
+    renderer->setNearestOneToOne(true);
+    EXPECT_EQ(services.device->getStageState(0, platform::StageState::MinFilter), uint32_t(platform::Filter::Linear));
 }
