@@ -60,6 +60,7 @@ const char* const kNamedFiles[] = {
     "game/game.xml", "game/confirmation_sell.xml", "game/confirmation_restart.xml", "game/confirmation_exit.xml",
     "game/confirmation_nomoney.xml", "game/confirmation_nostars.xml", "game/all_missions_completed.xml",
     "help/tutorial.xml", "help/help.xml",
+    "game/collect_hero_towers.xml", "game/confirmation_hero.xml",
 };
 
 class DataCheck : public ::testing::Test {
