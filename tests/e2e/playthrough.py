@@ -64,7 +64,7 @@ SHOP_BUY = (660, 466)
 SHOP_BACK = (134, 544)
 BAR = {0: (280, 556), 1: (360, 556), 2: (440, 556), 3: (520, 556)}  # towers bar slots by kind
 HERO_SLOT_1 = (608, 556)       # data/game/towers_bar.xml: the first hero slot
-BAR_DONE = (112, 540)          # the towers bar's done button after a win
+BAR_DONE = (400, 552)          # the towers bar's done button after a win
 # A dragged tower stands under the pointer (data/game/towers.xml).
 DRAG_LIFT = 0
 UPGRADE_ABOVE = 72             # the single upgrade button above its tower
