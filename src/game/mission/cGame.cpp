@@ -25,6 +25,7 @@
 #include "game/towers/cTowerHost.h"
 #include "game/towers/cTowersHierarchy.h"
 #include "game/towers/cTowersManager.h"
+#include "game/tutorials/cHelp.h"
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"
 #include "game/tutorials/cTutorialTowerLesson.h"
@@ -263,6 +264,7 @@ void cGame::build()
     m_menu->setMissionListCallback(&call<&cGame::askLeaveToMissionList>, this);
     m_menu->setShopCallback(&call<&cGame::openShopAtFirstPage>, this);
     m_menu->setOptionsCallback(&call<&cGame::openOptions>, this);
+    m_menu->setHelpCallback(&call<&cGame::openHelp>, this);
     m_world = std::make_unique<cWorld>();
     if (m_seedSource)
         m_world->setSeedSource(m_seedSource);
@@ -383,6 +385,7 @@ void cGame::unload()
     m_dissolvings.reset();
     m_confirmation.reset();
     m_allMissionsDialog.reset();
+    m_help.reset();
     m_towers.reset();
     setHeroSlots(nullptr);
     m_heroSlotsLesson.reset();
@@ -938,6 +941,13 @@ void cGame::openOptions()
     m_result = 4;
 }
 
+void cGame::openHelp()
+{
+    m_help = std::make_unique<cHelp>();
+    m_help->show(true);
+    Engine::log("(II) Help opened.");
+}
+
 void cGame::resume()
 {
     m_state = STATE_PLAYING;
@@ -1146,7 +1156,7 @@ void cGame::refreshHeroSlots()
 
 bool cGame::isBusy() const
 {
-    return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU || m_state == STATE_VICTORY ||
+    return m_confirmation || m_allMissionsDialog || m_help || m_state == STATE_MENU || m_state == STATE_VICTORY ||
            m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle()) ||
            (m_editor && m_editor->isActive());
 }
@@ -1315,6 +1325,14 @@ int cGame::update(float dt)
             m_confirmation.reset();
         return 0;
     }
+    if (m_help) {
+        // Over the in-game menu, which is there again once the page closes.
+        if (m_help->update(dt)) {
+            m_help.reset();
+            Engine::log("(II) Help closed.");
+        }
+        return 0;
+    }
     if (m_allMissionsDialog) {
         if (m_allMissionsDialog->update(dt)) {
             m_allMissionsDialog.reset();
@@ -1463,6 +1481,8 @@ void cGame::draw()
         m_confirmation->draw();
     if (m_allMissionsDialog)
         m_allMissionsDialog->draw();
+    if (m_help)
+        m_help->draw();
     m_panel->draw();
     if (m_editor)
         m_editor->draw();

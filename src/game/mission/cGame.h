@@ -28,6 +28,7 @@ class cTowersBar;
 class cStatistic;
 class cNextMission;
 class cGameOver;
+class cHelp;
 class iTutorialHeroSlots;
 class cInGameMenu;
 class cNextAttack;
@@ -110,6 +111,9 @@ public:
     // The shop from the mission's dialogs, on its first page.
     void openShopAtFirstPage();
     void openOptions();
+    // The help page over the in-game menu; its own button closes it.
+    void openHelp();
+    cHelp* getHelp() const { return m_help.get(); }
     void resume();
     void resumeCollection();
     void saveHeroSlots();
@@ -271,5 +275,6 @@ private:
     std::unique_ptr<guiManager> m_prizeButtons;
     std::unique_ptr<cDialog> m_confirmation;
     std::unique_ptr<cDialog> m_allMissionsDialog;
+    std::unique_ptr<cHelp> m_help;
     std::unique_ptr<cEmitter> m_weather; // taken out of the effects manager: ours alone
 };

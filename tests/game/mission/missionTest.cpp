@@ -5,6 +5,7 @@
 #include "game/missionPlay.h"
 
 #include "game/hud/cGameOver.h"
+#include "game/hud/cInGameMenu.h"
 #include "game/hud/cTowerHeroSlot.h"
 #include "game/hud/cHeroSlots.h"
 #include "game/hud/cCollectHeroTowers.h"
@@ -21,6 +22,7 @@
 #include "game/towers/cTowersManager.h"
 #include "game/hud/cTowerInfo.h"
 #include "game/towers/iTowerPanel.h"
+#include "game/tutorials/cHelp.h"
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"
 #include "game/tutorials/cTutorialTowerLesson.h"
@@ -869,6 +871,28 @@ TEST_F(Mission, TowersManagementLessonStartsAfterTheBannersAndEndsWithADropIntoA
     lessons->update(1.0f / 60.0f);
     EXPECT_TRUE(lessons->isDone(cTutorial::TOWERS_MANAGEMENT));
     cApp::s_mode = APP_MODE_NONE;
+}
+
+TEST_F(Mission, HelpOpensOverTheInGameMenuAndItsCloseLeavesTheMenuUp)
+{
+    cGame& game = build(0, 0);
+    cApp::onChar(27); // Escape: the in-game menu
+    frame();
+    ASSERT_EQ(game.getState(), cGame::STATE_MENU);
+    ASSERT_TRUE(game.getInGameMenu()->isVisible());
+    ASSERT_NE(game.getInGameMenu()->getControl(cInGameMenu::kHelpId), nullptr) << "the menu has its help button";
+    game.openHelp(); // what the help button calls
+    ASSERT_NE(game.getHelp(), nullptr);
+    EXPECT_TRUE(game.getHelp()->isVisible());
+    EXPECT_TRUE(game.isBusy());
+    frame();
+    EXPECT_NE(game.getHelp(), nullptr) << "it stays until closed";
+    cApp::onChar(27); // Escape stands for its close button
+    frame();
+    EXPECT_EQ(game.getHelp(), nullptr);
+    frame();
+    EXPECT_EQ(game.getState(), cGame::STATE_MENU);
+    EXPECT_TRUE(game.getInGameMenu()->isVisible()) << "back on the menu";
 }
 
 } // namespace
