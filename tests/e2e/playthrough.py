@@ -510,6 +510,8 @@ def keep_a_hero_tower(s):
     """After the win's banners: the lesson's bubble goes with a tap, the
     machine gun at the bend goes into the first hero slot, and the done
     button leaves the other towers behind."""
+    s.xdo("sleep", "0.6")
+    s.screenshot("banners")
     s.wait_log("the hero slots after the banners", r"^\(II\) Hero slots open: drag towers in, then press done\.$")
     s.wait_log("the towers-management lesson", r"^\(II\) Tutorial 2 started\.$")
     s.xdo("sleep", "1")

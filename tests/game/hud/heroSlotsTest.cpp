@@ -11,6 +11,7 @@
 #include "game/hud/cTowersBar.h"
 #include "game/state/cGameState.h"
 #include "game/state/profileKeys.h"
+#include "game/towers/cTowerBase.h"
 #include "game/towers/cTowersHierarchy.h"
 #include "system/app/cApp.h"
 #include "system/render/gfxRenderer.h"
@@ -353,6 +354,50 @@ TEST_F(HeroSlotsTest, AHeroSlotStartsADragOnlyWhenAffordableOutsideTheCollection
         EXPECT_EQ(m_state->m_heroSlot, c.drags ? -1 : 0) << "the slot is marked as the one being placed";
         services.release();
         frame();
+    }
+}
+
+TEST_F(HeroSlotsTest, DroppingATowerKeepsItsRecordAndHandsBackTheSlotsPreviousTower)
+{
+    struct Case {
+        const char* name;
+        bool collecting;
+        Vector2 at;
+        int previousKind; // slot 1's record before the drop
+        bool taken;
+    };
+    const Case cases[] = {
+        {"onto an empty slot", true, Vector2(505, 495), -1, true},
+        {"onto an occupied slot: the previous tower goes back", true, Vector2(505, 495), 3, true},
+        {"between the slots", true, Vector2(525, 500), 3, false},
+        {"outside the collection", false, Vector2(505, 495), 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state->m_heroCollection = false;
+        m_state->setHeroTower(1, cHeroTowerProperties(c.previousKind));
+        m_state->setHeroTower(2, cHeroTowerProperties(-1));
+        cHeroSlots& slots = makeBar(layout(2, 3));
+        m_bar->setCollectionMode(c.collecting);
+        cTowerBase tower(nullptr, 1, g_towersHierarchy->getRoot(1), nullptr);
+        tower.getHeroProperties().m_experience = 77;
+        std::vector<int> handedBack;
+        slots.swapTower = [&](cTowerBase* dropped, const cHeroTowerProperties& previous) {
+            EXPECT_EQ(dropped, &tower);
+            handedBack.push_back(previous.m_kind);
+        };
+        EXPECT_EQ(slots.dropTower(&tower, c.at), c.taken);
+        EXPECT_EQ(slots.wasTowerDropped(), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(handedBack, std::vector<int>{c.previousKind}) << "kind -1: nothing to build";
+            EXPECT_EQ(m_state->getHeroTower(1).m_kind, 1);
+            EXPECT_EQ(m_state->getHeroTower(1).m_experience, 77u);
+            EXPECT_EQ(slots.getSlot(1)->getKind(), 1) << "the slot shows it at once";
+        } else {
+            EXPECT_TRUE(handedBack.empty());
+            EXPECT_EQ(m_state->getHeroTower(1).m_kind, c.previousKind);
+        }
+        EXPECT_EQ(m_state->getHeroTower(2).m_kind, -1) << "only the slot under the point";
     }
 }
 
