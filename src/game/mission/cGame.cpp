@@ -706,7 +706,11 @@ void cGame::updateCollection(float dt)
     const int kind = m_towersBar->update(dt, &hero);
     if (kind >= 0 && !m_towers->isDragging())
         m_towers->startDrag(kind, cFloatedTower::DRAG_HERO_SLOT);
-    m_towers->update(dt);
+    // The slot purchase dialog lies over the map: a press on it is not a
+    // press on the tower beneath.
+    const cHeroSlots* slots = m_towersBar->getHeroSlots();
+    if (!slots || slots->isDialogClosed())
+        m_towers->update(dt);
     if (m_towersBar->isCollectionMode())
         return;
     // The done button: towers still on the map are left behind, which the
