@@ -6,6 +6,9 @@
 #include "game/mission/savedGame.h"
 #include "game/state/cGameState.h"
 #include "game/towers/cTowersHierarchy.h"
+#include "game/state/profileKeys.h"
+#include "game/tutorials/cTutorial.h"
+#include "game/tutorials/cTutorialManager.h"
 #include "game/world/cWorld.h"
 #include "system/app/cApp.h"
 #include "system/documents/layoutDocuments.h"
@@ -117,6 +120,11 @@ bool cSelectionManager::loadStep()
         requested = SCREEN_WORLDS;
     }
     switchScreen(requested);
+    // A supply kind unlocked since the last visit: the note points at the shop.
+    const cGameState* state = cGameState::getInstance();
+    if (state && state->getInt(getProfileKey(KEY_NEW_PACKS_SHOWN), 0) == 1)
+        if (cTutorialManager* lessons = cApp::getTutorialManager())
+            lessons->start(cTutorial::NEW_PACKS);
     return true;
 }
 

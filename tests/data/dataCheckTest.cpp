@@ -64,6 +64,7 @@ const char* const kNamedFiles[] = {
     "effects/santa_claus_effect.xml", "game/levels/world_200.xml",
     "shop/buystars.xml", "game/payment_method.xml", "common/transactions_dlg.xml", "shop/freestars.xml",
     "shop/promocode.xml", "shop/promocodes.xml", "game/beginers_pack_dialog.xml",
+    "game/collect_hero_towers.xml", "game/confirmation_hero.xml",
 };
 
 class DataCheck : public ::testing::Test {

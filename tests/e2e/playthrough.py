@@ -63,6 +63,8 @@ MAP_SHOP = (688, 560)
 SHOP_BUY = (660, 466)
 SHOP_BACK = (134, 544)
 BAR = {0: (280, 556), 1: (360, 556), 2: (440, 556), 3: (520, 556)}  # towers bar slots by kind
+HERO_SLOT_1 = (608, 556)       # data/game/towers_bar.xml: the first hero slot
+BAR_DONE = (400, 552)          # the towers bar's done button after a win
 # A dragged tower stands under the pointer (data/game/towers.xml).
 DRAG_LIFT = 0
 UPGRADE_ABOVE = 72             # the single upgrade button above its tower
@@ -504,6 +506,32 @@ def machine_gun_rank_prices(exe):
     return prices[1], prices[2]
 
 
+def keep_a_hero_tower(s):
+    """After the win's banners: the lesson's bubble goes with a tap, the
+    machine gun at the bend goes into the first hero slot, and the done
+    button leaves the other towers behind."""
+    s.xdo("sleep", "0.6")
+    s.screenshot("banners")
+    s.wait_log("the hero slots after the banners", r"^\(II\) Hero slots open: drag towers in, then press done\.$")
+    s.wait_log("the towers-management lesson", r"^\(II\) Tutorial 2 started\.$")
+    s.xdo("sleep", "1")
+    s.screenshot("collection")
+    s.click((400, 90))
+    for attempt in range(3):
+        since = s.mark()
+        s.drag(PLACES_M1["bend"], HERO_SLOT_1)
+        if s.seen(r"^\(II\) A tower of kind \d kept in hero slot 1\.$", since) or attempt == 2:
+            break
+        time.sleep(1)
+    s.wait_log("a tower kept in the first hero slot", r"^\(II\) A tower of kind \d kept in hero slot 1\.$")
+    s.xdo("sleep", "0.5")
+    s.screenshot("hero-slot")
+    s.click_until("the done button", BAR_DONE, r"^\(II\) Hero slots done: \d+ tower\(s\) left on the map\.$")
+    if not s.seen(r"^\(II\) Mission won: the victory dialog is shown\.$"):
+        s.xdo("sleep", "0.5")
+        s.click_until("leave the other towers", DIALOG_LEFT, r"^\(II\) Mission won: the victory dialog is shown\.$")
+
+
 def give_stars(s):
     """A new player has no stars before a first victory, and mission 1 needs
     an upgraded machine gun: the player is given exactly the stars its two
@@ -591,6 +619,7 @@ def second_launch(s):
                 later.pop(0)
         s.resume_after_lesson()
         time.sleep(0.5)
+    keep_a_hero_tower(s)
     s.wait_log("mission 1 won", r"^\(II\) Mission won: the victory dialog is shown\.$")
     if not upgraded:
         raise StepFailed("no tower was upgraded during mission 1")

@@ -11,6 +11,8 @@
 #include "map/cWorldSelector.h"
 #include "map/mapText.h"
 #include "game/state/profileKeys.h"
+#include "game/tutorials/cTutorial.h"
+#include "game/tutorials/cTutorialManager.h"
 #include "game/world/cWorld.h"
 #include "system/loading/cResourceLoader.h"
 #include "system/render/gfxFont.h"
@@ -438,6 +440,35 @@ TEST_F(Selection, ShopAndGreetingButtons)
     backFrame();
     EXPECT_FALSE(screen.getGreeting()->isVisible());
     EXPECT_EQ(tapAt(688, 560), 2);
+    screen.unload();
+}
+
+// A supply kind unlocked since the map was last open: the note of tutorial 7
+// points at the shop, once per player; a press takes it away.
+TEST_F(Selection, NewSuppliesNoteShowsOnceAfterAnUnlock)
+{
+    start();
+    cTutorialManager* lessons = m_state->getTutorialManager();
+    ASSERT_NE(lessons, nullptr);
+    lessons->load();
+    ASSERT_TRUE(load());
+    EXPECT_EQ(lessons->find(cTutorial::NEW_PACKS), nullptr) << "nothing unlocked yet";
+    screen.unload();
+
+    m_state->setInt(getProfileKey(KEY_NEW_PACKS_SHOWN), 1);
+    ASSERT_TRUE(load());
+    ASSERT_NE(lessons->find(cTutorial::NEW_PACKS), nullptr);
+    frame();
+    lessons->update(0.02f);
+    services.press(100, 100);
+    input();
+    lessons->update(0.02f);
+    services.release();
+    EXPECT_TRUE(lessons->isDone(cTutorial::NEW_PACKS));
+    screen.unload();
+
+    ASSERT_TRUE(load());
+    EXPECT_EQ(lessons->find(cTutorial::NEW_PACKS), nullptr) << "once per player";
     screen.unload();
 }
 

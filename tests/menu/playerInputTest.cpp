@@ -223,6 +223,8 @@ TEST_F(PlayerInput, EscapeClosesTheDialogOnTopOrGoesBackOneScreenAndNeverActs)
             game.setPaused(false);
         } else {
             game.endMission(end);
+            // The player ends the collection of hero towers with done.
+            game.getTowersBar()->finishCollection();
         }
         cDialog* dialog = end == cGame::kEndLost ? static_cast<cDialog*>(game.getDefeatDialog())
                                                  : static_cast<cDialog*>(game.getVictoryDialog());

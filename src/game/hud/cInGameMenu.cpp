@@ -1,4 +1,5 @@
 #include "cInGameMenu.h"
+#include "system/render/layoutNodes.h"
 
 #include "game/state/cGameState.h"
 #include "missionReports.h"
@@ -36,6 +37,8 @@ cInGameMenu::cInGameMenu()
         addControl(new guiButton(kShopId, document, "btnshop"));
         addControl(new guiButton(kOptionsId, document, "btnoptions"));
         addControl(new guiButton(kExitId, document, "btnexit"));
+        if (childOf(document, "btnhelp"))
+            addControl(new guiButton(kHelpId, document, "btnhelp"));
     } else {
         Engine::log("(EE) Dialog layout \"%s\" not found or empty.", kLayout);
     }
@@ -88,10 +91,13 @@ bool cInGameMenu::update(float dt)
     case kExitId:
         cApp::askExit();
         break;
+    case kHelpId:
+        m_help.call();
+        break;
     default:
         break;
     }
-    if (id != 0 && id != kShopId && id != kOptionsId && id != kExitId)
+    if (id != 0 && id != kShopId && id != kOptionsId && id != kExitId && id != kHelpId)
         show(false);
     return id != 0 && id != kExitId;
 }

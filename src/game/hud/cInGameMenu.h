@@ -11,7 +11,8 @@
 //
 // It closes itself after restart, mission list and the left and right
 // buttons (the confirmations that follow take over); after shop and options
-// it stays open, so it is there again when the player comes back.
+// it stays open, so it is there again when the player comes back; so it does
+// after help, whose page opens over it.
 class cInGameMenu : public cDialog {
 public:
     static constexpr int kWorldNameId = 100;
@@ -21,6 +22,7 @@ public:
     static constexpr int kShopId = 104;
     static constexpr int kOptionsId = 105;
     static constexpr int kExitId = 106;
+    static constexpr int kHelpId = 107;
 
     cInGameMenu();
 
@@ -33,6 +35,7 @@ public:
     void setMissionListCallback(tCallback callback, void* userData) { set(m_missionList, callback, userData); }
     void setShopCallback(tCallback callback, void* userData) { set(m_shop, callback, userData); }
     void setOptionsCallback(tCallback callback, void* userData) { set(m_options, callback, userData); }
+    void setHelpCallback(tCallback callback, void* userData) { set(m_help, callback, userData); }
 
 private:
     struct sHook {
@@ -50,4 +53,5 @@ private:
     sHook m_missionList;
     sHook m_shop;
     sHook m_options;
+    sHook m_help;
 };

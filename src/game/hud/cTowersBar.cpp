@@ -1,6 +1,7 @@
 #include "cTowersBar.h"
 #include "system/render/layoutNodes.h"
 
+#include "cHeroSlots.h"
 #include "cTowerSlot.h"
 #include "game/state/cGameState.h"
 #include "game/towers/cTowersHierarchy.h"
@@ -65,11 +66,19 @@ cTowersBar::cTowersBar() : m_gui(std::make_unique<guiManager>()), m_slots(std::m
             m_slotOf[i] = new cTowerSlot(i + 1, node);
             m_slots->add(m_slotOf[i]);
         }
+    m_heroSlots = std::make_unique<cHeroSlots>(m_document);
+    // The profile keeps the slots' committed copy of the hero towers.
+    if (cGameState* s = cGameState::getInstance())
+        s->setHeroSlotsSource([this] { return m_heroSlots->getTowerList(); });
     refreshPrices();
 }
 
 cTowersBar::~cTowersBar()
 {
+    if (m_heroSlots)
+        if (cGameState* s = cGameState::getInstance())
+            s->setHeroSlotsSource(nullptr);
+    m_heroSlots.reset();
     m_gui.reset();
     m_slots.reset();
     releaseLayout(&m_document);
@@ -92,28 +101,45 @@ cTowerSlot* cTowersBar::getSlot(int kind) const
 
 bool cTowersBar::save(Engine::iFile* file)
 {
-    return file != nullptr;
+    return file && (!m_heroSlots || m_heroSlots->save(file));
 }
 
 bool cTowersBar::load(Engine::iFile* file)
 {
-    return file != nullptr;
+    return file && (!m_heroSlots || m_heroSlots->load(file));
+}
+
+void cTowersBar::readHeroTowers()
+{
+    if (m_heroSlots)
+        m_heroSlots->readFromGameState();
+}
+
+void cTowersBar::writeHeroTowers(bool rebuild)
+{
+    if (m_heroSlots)
+        m_heroSlots->writeToGameState(rebuild);
 }
 
 int cTowersBar::update(float dt, bool* hero)
 {
+    if (m_heroSlots && !m_heroSlots->isDialogClosed()) {
+        m_heroSlots->update(dt);
+        return -1;
+    }
     if (m_gui->update(dt) == ID_DONE) {
-        if (deleteSavedGame)
-            deleteSavedGame();
-        setCollectionMode(false);
+        finishCollection();
         return -1;
     }
     const int clicked = m_slots->update(dt);
+    const int heroKind = m_heroSlots ? m_heroSlots->update(dt) : -1;
 
     if (m_slide != SLIDE_SHOWN) {
         advanceSlide(dt);
         const Vector2 origin(0.0f, -m_offset);
         m_slots->setOrigin(&origin);
+        if (m_heroSlots)
+            m_heroSlots->setOrigin(origin);
         return -1;
     }
 
@@ -140,8 +166,19 @@ int cTowersBar::update(float dt, bool* hero)
             s->m_heroSlot = 0;
         m_tipHero = false;
         showTip(point, clicked - 1);
+    } else if (heroKind != -1) {
+        const Vector2 point = m_heroSlots->getClickedPosition() + Vector2(m_heroSlots->getIconsDelta().x * 0.5f, 0.0f);
+        m_tipHero = true;
+        showTip(point, heroKind);
     }
     return -1;
+}
+
+void cTowersBar::finishCollection()
+{
+    if (deleteSavedGame)
+        deleteSavedGame();
+    setCollectionMode(false);
 }
 
 void cTowersBar::advanceSlide(float dt)
@@ -199,12 +236,14 @@ void cTowersBar::draw()
 {
     if (!m_collection)
         m_slots->draw();
+    if (m_heroSlots)
+        m_heroSlots->draw();
     m_gui->draw();
 }
 
 bool cTowersBar::isIdle() const
 {
-    return m_slide == SLIDE_SHOWN && m_idle;
+    return m_slide == SLIDE_SHOWN && m_idle && (!m_heroSlots || m_heroSlots->isDialogClosed());
 }
 
 void cTowersBar::setCollectionMode(bool on)
@@ -212,6 +251,11 @@ void cTowersBar::setCollectionMode(bool on)
     if (cGameState* s = cGameState::getInstance())
         s->m_heroCollection = on;
     m_collection = on;
+    if (m_heroSlots) {
+        if (on)
+            m_heroSlots->clearDropped();
+        m_heroSlots->rebuild();
+    }
     closeTip();
     m_idle = true;
     if (m_done)

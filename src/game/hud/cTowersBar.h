@@ -12,6 +12,7 @@
 namespace Engine {
 class iXML;
 }
+class cHeroSlots;
 class cTowerSlot;
 class cToolTipBack;
 class guiButton;
@@ -26,10 +27,8 @@ class guiManager;
 // Layout "game/towers_bar.xml": root "hide_delta"; "background" (a picture
 // under the slots, moving with them); "btndone"; "tips" (per kind, "text");
 // "tip" ("delta", "width", "hide_length", and the hint bubble's own nodes);
-// "slots" (a tower slot per kind, in child order).
-//
-// The hero slots are not part of this bar yet: the hero flag is always
-// false, and the bar's share of the saved mission is empty.
+// "slots" (a tower slot per kind, in child order); "hero" (the hero slots,
+// which come after the tower slots and share their per-kind buttons).
 class cTowersBar : public iSerializable {
 public:
     enum eSlide { SLIDE_SHOWN = 0, SLIDE_HIDING = 1, SLIDE_HIDDEN = 2, SLIDE_SHOWING = 3 };
@@ -52,8 +51,11 @@ public:
     // Shown, no tip open (and no purchase dialog).
     bool isIdle() const;
     void setCollectionMode(bool on);
-    void readHeroTowers() {}
-    void writeHeroTowers(bool /*rebuild*/) {}
+    // What the done button does: the battle's save goes and the collection ends.
+    void finishCollection();
+    void readHeroTowers();
+    void writeHeroTowers(bool rebuild);
+    cHeroSlots* getHeroSlots() const { return m_heroSlots.get(); }
     // Where the tip of the slot of `kind` points (the tutorials point there).
     void getSlotTipAnchor(int kind, Vector2& out) const;
     void setHidden(bool hidden);
@@ -90,6 +92,7 @@ private:
     float m_hideDelta = 0.0f;
     std::unique_ptr<guiManager> m_gui;
     std::unique_ptr<guiManager> m_slots;
+    std::unique_ptr<cHeroSlots> m_heroSlots;
     guiButton* m_done = nullptr;
     cToolTipBack* m_tip = nullptr;
     std::wstring m_tipText;

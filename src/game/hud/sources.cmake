@@ -3,8 +3,13 @@
 # wave badges and banner, the in-game menu and the defeat and victory dialogs
 # with their reports.
 list(APPEND QM_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cBanner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cBuyHeroDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cCollectHeroTowers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGameOver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGetMoneyLives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cHeroSlots.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cHeroTowerSlotAdditional.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cInGameMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNextAttack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNextMission.cpp
@@ -12,6 +17,7 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cPrizeBoxButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cStarsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cStatistic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cTowerHeroSlot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerHeroSlotPublic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerSlot.cpp

@@ -1,8 +1,11 @@
 #include "cGame.h"
 
 #include "cEntryPointMarkers.h"
+#include "cHeroSlotsLesson.h"
 #include "cMissionHost.h"
+#include "game/hud/cCollectHeroTowers.h"
 #include "game/hud/cGameOver.h"
+#include "game/hud/cHeroSlots.h"
 #include "game/hud/cInGameMenu.h"
 #include "game/hud/cNextAttack.h"
 #include "game/hud/cNextMission.h"
@@ -23,6 +26,7 @@
 #include "game/towers/cTowerHost.h"
 #include "game/towers/cTowersHierarchy.h"
 #include "game/towers/cTowersManager.h"
+#include "game/tutorials/cHelp.h"
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"
 #include "game/tutorials/cTutorialTowerLesson.h"
@@ -256,6 +260,7 @@ void cGame::build()
     m_defeat->setRightCallback(&call<&cGame::openShopAtFirstPage>, this);
     m_defeat->setMainMenuCallback(&call<&cGame::goToMainMenu>, this);
     m_defeat->setMissionListCallback(&call<&cGame::goToMissionList>, this);
+    m_collectBanners = std::make_unique<cCollectHeroTowers>();
     m_menu = std::make_unique<cInGameMenu>();
     m_menu->setLeftCallback(&call<&cGame::askLeaveToMainMenu>, this);
     m_menu->setRightCallback(&call<&cGame::resume>, this);
@@ -263,6 +268,7 @@ void cGame::build()
     m_menu->setMissionListCallback(&call<&cGame::askLeaveToMissionList>, this);
     m_menu->setShopCallback(&call<&cGame::openShopAtFirstPage>, this);
     m_menu->setOptionsCallback(&call<&cGame::openOptions>, this);
+    m_menu->setHelpCallback(&call<&cGame::openHelp>, this);
     m_world = std::make_unique<cWorld>();
     if (m_seedSource)
         m_world->setSeedSource(m_seedSource);
@@ -272,6 +278,13 @@ void cGame::build()
     m_markers = std::make_unique<cEntryPointMarkers>(m_world.get(), m_camera.get());
     m_towers = std::make_unique<cTowersManager>(m_world.get(), m_camera.get(), this);
     m_towerHost->builtTowers = [this](std::vector<cTowerBase*>& out) { m_towers->getBuiltTowers(out); };
+    if (cHeroSlots* slots = m_towersBar->getHeroSlots()) {
+        m_heroSlotsLesson = std::make_unique<cHeroSlotsLesson>(*slots);
+        setHeroSlots(m_heroSlotsLesson.get());
+        slots->swapTower = [this](cTowerBase* dropped, const cHeroTowerProperties& previous) {
+            m_towers->placeHeroTowerAt(dropped, previous);
+        };
+    }
 
     m_host->world = m_world.get();
     m_host->bullets = m_bullets.get();
@@ -390,8 +403,12 @@ void cGame::unload()
     m_dissolvings.reset();
     m_confirmation.reset();
     m_allMissionsDialog.reset();
+    m_help.reset();
     m_towers.reset();
+    setHeroSlots(nullptr);
+    m_heroSlotsLesson.reset();
     m_towersBar.reset();
+    m_collectBanners.reset();
     m_waveBanner.reset();
     m_hardSign.reset();
     m_panel.reset();
@@ -704,9 +721,15 @@ void cGame::endMission(int type)
     if (!lost) {
         m_towersBar->setCollectionMode(true);
         m_towers->followHeroPaths();
+        Engine::log("(II) Mission won: its towers may be kept in the hero slots.");
     }
+    m_collectionOpen = false;
     if (m_markers)
         m_markers->reset();
+    if (m_collectBanners) {
+        m_collectBanners->start(lost);
+        m_collectBanners->m_endType = type;
+    }
     m_world->setGameOverTint(lost);
     // The panel is not updated once the mission is over: a count still
     // running would stay cut short above the result.
@@ -714,19 +737,56 @@ void cGame::endMission(int type)
         m_panel->refresh();
 }
 
-void cGame::updateCollection(float)
+void cGame::updateCollection(float dt)
 {
-    // Nothing to collect without hero towers: the collection ends as its
-    // done button would end it (the battle is over, so its save goes and
-    // the button with it), and the result follows at once.
-    deleteSavedGame();
-    m_towersBar->setCollectionMode(false);
-    showResult();
+    const bool bannersIdle = !m_collectBanners || m_collectBanners->getState() == cCollectHeroTowers::STATE_IDLE;
+    if (m_collectBanners)
+        m_collectBanners->update(dt);
+    if (m_state == STATE_COLLECTION_LOST) {
+        if (!m_collectBanners || m_collectBanners->getState() == cCollectHeroTowers::STATE_IDLE)
+            showResult();
+        return;
+    }
+    if (bannersIdle && !m_collectionOpen) {
+        m_collectionOpen = true;
+        Engine::log("(II) Hero slots open: drag towers in, then press done.");
+    }
+    if (bannersIdle)
+        if (cTutorialManager* lessons = tutorials())
+            lessons->start(cTutorial::TOWERS_MANAGEMENT);
+    bool hero = false;
+    const int kind = m_towersBar->update(dt, &hero);
+    if (kind >= 0 && !m_towers->isDragging())
+        m_towers->startDrag(kind, cFloatedTower::DRAG_HERO_SLOT);
+    // The slot purchase dialog lies over the map: a press on it is not a
+    // press on the tower beneath.
+    const cHeroSlots* slots = m_towersBar->getHeroSlots();
+    if (!slots || slots->isDialogClosed())
+        m_towers->update(dt);
+    if (m_towersBar->isCollectionMode())
+        return;
+    // The done button: towers still on the map are left behind, which the
+    // player confirms.
+    Engine::log("(II) Hero slots done: %d tower(s) left on the map.", int(m_towers->getBuiltTowers().size()));
+    if (m_towers->getBuiltTowers().empty()) {
+        cApp::backupProfile(false);
+        showResult();
+    } else {
+        openConfirmation("game/confirmation_hero.xml", &call<&cGame::showResult>, &call<&cGame::resumeCollection>);
+    }
 }
 
 void cGame::showResult()
 {
     m_state = m_endType == kEndWon ? STATE_VICTORY : STATE_DEFEAT;
+    if (m_collectBanners)
+        m_collectBanners->stop();
+    if (m_towersBar->isCollectionMode()) {
+        // Confirmed while the bar still collects (the confirmation's left
+        // button): the collection ends as the done button ends it.
+        deleteSavedGame();
+        m_towersBar->setCollectionMode(false);
+    }
     if (m_endType == kEndWon) {
         m_towersBar->readHeroTowers();
         state()->save();
@@ -1032,6 +1092,13 @@ void cGame::openOptions()
     m_result = 4;
 }
 
+void cGame::openHelp()
+{
+    m_help = std::make_unique<cHelp>();
+    m_help->show(true);
+    Engine::log("(II) Help opened.");
+}
+
 void cGame::resume()
 {
     m_state = STATE_PLAYING;
@@ -1040,6 +1107,8 @@ void cGame::resume()
 void cGame::resumeCollection()
 {
     endMission(m_endType);
+    if (m_collectBanners)
+        m_collectBanners->stop();
 }
 
 iTowerHost* cGame::getTowerHost()
@@ -1196,9 +1265,51 @@ void cGame::resetPrizeButtons()
     m_prizeCount = 0;
 }
 
+// ------------------------------------------------------------- hero slots
+
+cHeroTowerProperties* cGame::getActiveHeroSlot()
+{
+    cGameState* s = state();
+    if (!s || s->m_heroSlot == 0)
+        return nullptr;
+    return &s->getHeroTower(std::abs(s->m_heroSlot));
+}
+
+void cGame::releaseActiveHeroSlot()
+{
+    if (state())
+        state()->m_heroSlot = 0;
+    if (cHeroSlots* slots = m_towersBar ? m_towersBar->getHeroSlots() : nullptr)
+        slots->rebuild();
+}
+
+bool cGame::isOverHeroSlot(const Vector2& screenPoint)
+{
+    cHeroSlots* slots = m_towersBar ? m_towersBar->getHeroSlots() : nullptr;
+    const cFloatedTower* dragged = m_towers ? m_towers->getDragged() : nullptr;
+    return slots && slots->highlightSlotAt(dragged ? dragged->getTower() : nullptr, screenPoint);
+}
+
+bool cGame::dropHeroTower(cTowerBase* tower, const Vector2& screenPoint)
+{
+    cHeroSlots* slots = m_towersBar ? m_towersBar->getHeroSlots() : nullptr;
+    return slots && slots->dropTower(tower, screenPoint);
+}
+
+void cGame::refreshHeroSlots()
+{
+    // A collection after a won mission: what the player keeps is committed
+    // and saved at once.
+    m_towersBar->readHeroTowers();
+    state()->save();
+    m_towersBar->readHeroTowers();
+    if (cHeroSlots* slots = m_towersBar->getHeroSlots())
+        slots->rebuild();
+}
+
 bool cGame::isBusy() const
 {
-    return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU || m_state == STATE_VICTORY ||
+    return m_confirmation || m_allMissionsDialog || m_help || m_state == STATE_MENU || m_state == STATE_VICTORY ||
            m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle()) ||
            (m_editor && m_editor->isActive()) || (m_evilView && m_evilView->isShown()) ||
            (m_amenities && m_amenities->isAnyActive()) || (m_nasties && m_nasties->isAnyActive());
@@ -1444,6 +1555,14 @@ int cGame::update(float dt)
             m_confirmation.reset();
         return 0;
     }
+    if (m_help) {
+        // Over the in-game menu, which is there again once the page closes.
+        if (m_help->update(dt)) {
+            m_help.reset();
+            Engine::log("(II) Help closed.");
+        }
+        return 0;
+    }
     if (m_allMissionsDialog) {
         if (m_allMissionsDialog->update(dt)) {
             m_allMissionsDialog.reset();
@@ -1619,6 +1738,8 @@ void cGame::draw()
     m_towers->drawPanel();
     if (m_santa)
         m_santa->draw();
+    if (m_collectBanners)
+        m_collectBanners->draw();
     if (m_waveBanner)
         m_waveBanner->draw();
     if (m_hardSign)
@@ -1634,6 +1755,8 @@ void cGame::draw()
         m_allMissionsDialog->draw();
     if (m_evilView)
         m_evilView->draw();
+    if (m_help)
+        m_help->draw();
     m_panel->draw();
     if (m_newYearView)
         m_newYearView->draw();
@@ -1689,6 +1812,12 @@ void cGame::onNewYearViewClosed()
 
 // ------------------------------------------------------------ saved mission
 
+int cGame::heroSlotsTotal() const
+{
+    const cHeroSlots* slots = m_towersBar ? m_towersBar->getHeroSlots() : nullptr;
+    return slots ? slots->getSlotsTotal() : 0;
+}
+
 void cGame::saveMission()
 {
     cGameState* s = state();
@@ -1697,7 +1826,7 @@ void cGame::saveMission()
     save.mission = s->m_mission;
     save.state = m_state;
     save.wave = getWaveToSave(s->m_wave);
-    const sSavedMissionLimits limits = getSavedMissionLimits(*m_world, s->m_mission, 0);
+    const sSavedMissionLimits limits = getSavedMissionLimits(*m_world, s->m_mission, heroSlotsTotal());
     captureBaseLevel(*m_world, save);
     if (!captureSavedTowers(*m_towers, limits, save))
         return;
@@ -1708,7 +1837,7 @@ void cGame::saveMission()
     save.godHandTime = m_godHandTime;
     cStatistic::fillSave(save);
     save.towersBuilt = m_towers->getTowersBuilt();
-    fillSavedHeroSlots(save, 0);
+    fillSavedHeroSlots(save, heroSlotsTotal());
     if (writeSavedGame(save))
         Engine::log("(II) Mission saved at wave %d: money %d, lives %d, towers %d.", save.wave + 1, s->getMoney(),
                     s->m_lives, int(m_towers->getBuiltTowers().size()));
@@ -1717,7 +1846,7 @@ void cGame::saveMission()
 bool cGame::resumeSavedMission()
 {
     cGameState* s = state();
-    const sSavedMissionLimits limits = getSavedMissionLimits(*m_world, s->m_mission, 0);
+    const sSavedMissionLimits limits = getSavedMissionLimits(*m_world, s->m_mission, heroSlotsTotal());
     sSavedMission save;
     if (readSavedGame(limits, save) != eSavedGameRead::loaded)
         return false;

@@ -16,11 +16,13 @@
 #include <string>
 
 class cBulletsManager;
+class cCollectHeroTowers;
 class cDialog;
 class cDissolvingManager;
 class cEmitter;
 class cEnemyManager;
 class cEntryPointMarkers;
+class cHeroSlotsLesson;
 class cFloatingText;
 class cMissionHost;
 class cPanZoom;
@@ -31,6 +33,7 @@ class cTowersBar;
 class cStatistic;
 class cNextMission;
 class cGameOver;
+class cHelp;
 class iTutorialHeroSlots;
 class cInGameMenu;
 class cNextAttack;
@@ -117,6 +120,9 @@ public:
     // The shop from the mission's dialogs, on its first page.
     void openShopAtFirstPage();
     void openOptions();
+    // The help page over the in-game menu; its own button closes it.
+    void openHelp();
+    cHelp* getHelp() const { return m_help.get(); }
     void resume();
     void resumeCollection();
     void saveHeroSlots();
@@ -182,6 +188,13 @@ public:
     void askUpgradeForStars(int starsPrice, bool starsShort) override;
     void useResurrection() override;
     void openShop() override;
+    // The hero slots, for the towers manager's hero drags.
+    cHeroTowerProperties* getActiveHeroSlot() override;
+    void releaseActiveHeroSlot() override;
+    bool isOverHeroSlot(const Vector2& screenPoint) override;
+    bool dropHeroTower(cTowerBase* tower, const Vector2& screenPoint) override;
+    void refreshHeroSlots() override;
+    cCollectHeroTowers* getCollectBanners() const { return m_collectBanners.get(); }
     void notifyAchievement(int kind) override { giveAward(kind); }
     // The upgrade or repair tutorial, the first time: the mission pauses and
     // the tutorial points at the tower.
@@ -248,6 +261,7 @@ private:
     void clearMission();
     void sellSelected();
     void saveMission();
+    int heroSlotsTotal() const;
     bool resumeSavedMission();
     void askRestart();
     void askLeaveToMainMenu();
@@ -281,6 +295,7 @@ private:
     float m_strikeMaxRadius = 900.0f, m_strikeSpeed = 600.0f, m_strikeRadius = 0.0f;
     float m_effectsWait = 0.0f;
     bool m_strikeActive = false, m_strikeResumeSpeedUp = false;
+    bool m_collectionOpen = false;
     bool m_editorActiveAtStart = true;
     tMissionEditorFactory m_editorFactory;
     std::unique_ptr<iMissionEditor> m_editor;
@@ -301,6 +316,8 @@ private:
     std::unique_ptr<cStatistic> m_panel;
     std::unique_ptr<cNextMission> m_victory;
     std::unique_ptr<cGameOver> m_defeat;
+    std::unique_ptr<cCollectHeroTowers> m_collectBanners;
+    std::unique_ptr<cHeroSlotsLesson> m_heroSlotsLesson;
     std::unique_ptr<cInGameMenu> m_menu;
     std::unique_ptr<cNextAttack> m_nextAttack;
     std::unique_ptr<cWaveInfoEffect> m_waveBanner;
@@ -312,6 +329,7 @@ private:
     std::unique_ptr<guiManager> m_prizeButtons;
     std::unique_ptr<cDialog> m_confirmation;
     std::unique_ptr<cDialog> m_allMissionsDialog;
+    std::unique_ptr<cHelp> m_help;
     std::unique_ptr<cEmitter> m_weather; // taken out of the effects manager: ours alone
     sHalloweenParts m_halloweenParts;
     bool m_evilFlag = false;

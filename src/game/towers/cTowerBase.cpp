@@ -420,8 +420,11 @@ bool cTowerBase::save(Engine::iFile* file)
     const int32_t level = m_level;
     const uint8_t ready = m_ready ? 1 : 0;
     const uint8_t autorepair = m_autorepair ? 1 : 0;
+    // Fire beyond a tower's health leaves it below 0; the saved battle takes
+    // a destroyed tower at 0 and refuses a negative health as damage.
+    const float savedHealth = std::max(0.0f, m_health);
     return writeValue(file, level) && writeValue(file, ready) && writeValue(file, autorepair) &&
-        writeValue(file, m_position.x) && writeValue(file, m_position.y) && writeValue(file, m_health) &&
+        writeValue(file, m_position.x) && writeValue(file, m_position.y) && writeValue(file, savedHealth) &&
         writeValue(file, m_experience) && writeValue(file, m_radius) && writeValue(file, m_radiusSquared);
 }
 

@@ -81,7 +81,8 @@ protected:
         services.addFile("game/in_game_menu.xml",
             "<m>" + text("info_world_name") + text("info_mission_nr") + button("btnrestart", 10, 300) +
                 button("btnmission", 60, 300) + button("btnshop", 110, 300) + button("btnoptions", 160, 300) +
-                button("btnexit", 210, 300) + button("btnleft", 260, 300) + button("btnright", 310, 300) + "</m>");
+                button("btnexit", 210, 300) + button("btnleft", 260, 300) + button("btnright", 310, 300) +
+                button("btnhelp", 360, 300) + "</m>");
         services.addFile("game/game_over.xml",
             "<g>" + text("mission_number") + button("btnmainmenu", 10, 300) +
                 button("btnmissionselector", 60, 300) + button("btnleft", 260, 300) + button("btnright", 310, 300) +
@@ -384,23 +385,25 @@ TEST_F(HudTest, InGameMenuButtons)
         bool staysOpen;
         bool answers;
     };
-    // Restart, mission list, shop, options, exit, left, right.
+    // Restart, mission list, shop, options, exit, left, right, help (whose
+    // page opens over the menu).
     const Case cases[] = {
         {10, cInGameMenu::kRestartId, false, true},  {60, cInGameMenu::kMissionListId, false, true},
         {110, cInGameMenu::kShopId, true, true},     {160, cInGameMenu::kOptionsId, true, true},
         {210, cInGameMenu::kExitId, true, false},    {260, 1, false, true},
-        {310, 2, false, true},
+        {310, 2, false, true},                       {360, cInGameMenu::kHelpId, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         cInGameMenu menu;
-        int calls[6] = {};
+        int calls[7] = {};
         menu.setRestartCallback(&record, &calls[0]);
         menu.setMissionListCallback(&record, &calls[1]);
         menu.setShopCallback(&record, &calls[2]);
         menu.setOptionsCallback(&record, &calls[3]);
         menu.setLeftCallback(&record, &calls[4]);
         menu.setRightCallback(&record, &calls[5]);
+        menu.setHelpCallback(&record, &calls[6]);
         menu.show(true);
         services.press(c.x + 5, 305);
         frame(menu);
@@ -409,9 +412,9 @@ TEST_F(HudTest, InGameMenuButtons)
         EXPECT_EQ(answered, c.answers);
         EXPECT_EQ(menu.getResult(), c.id);
         EXPECT_EQ(menu.isVisible(), c.staysOpen);
-        const int callbackIds[6] = {cInGameMenu::kRestartId, cInGameMenu::kMissionListId, cInGameMenu::kShopId,
-                                    cInGameMenu::kOptionsId, 1, 2};
-        for (int i = 0; i < 6; ++i)
+        const int callbackIds[7] = {cInGameMenu::kRestartId, cInGameMenu::kMissionListId, cInGameMenu::kShopId,
+                                    cInGameMenu::kOptionsId, 1, 2, cInGameMenu::kHelpId};
+        for (int i = 0; i < 7; ++i)
             EXPECT_EQ(calls[i], callbackIds[i] == c.id ? 1 : 0) << i;
         menu.show(false);
         // The shell's frame state (the pointer the click consumed) starts anew.

@@ -4,12 +4,14 @@ qm_test(test_game_hud
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/hudTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/prizeBoxTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collectBannersTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
 
 # The towers bar on the recording device.
 qm_test(test_game_towers_bar
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/towersBarTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/heroSlotsTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
 
 # Price buttons, tower slots and the mouse on the tower panel, on the

@@ -5,10 +5,15 @@
 #include "game/missionPlay.h"
 
 #include "game/hud/cGameOver.h"
+#include "game/hud/cInGameMenu.h"
+#include "game/hud/cTowerHeroSlot.h"
+#include "game/hud/cHeroSlots.h"
+#include "game/hud/cCollectHeroTowers.h"
 #include "game/hud/cNextAttack.h"
 #include "game/hud/cNextMission.h"
 #include "game/hud/cPrizeBoxButton.h"
 #include "game/hud/cStatistic.h"
+#include "game/hud/cTowersBar.h"
 #include "game/mission/savedGame.h"
 #include "game/state/profileKeys.h"
 #include "game/towers/cFloatedTower.h"
@@ -17,9 +22,11 @@
 #include "game/towers/cTowersManager.h"
 #include "game/hud/cTowerInfo.h"
 #include "game/towers/iTowerPanel.h"
+#include "game/tutorials/cHelp.h"
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"
 #include "game/tutorials/cTutorialTowerLesson.h"
+#include "game/tutorials/iTutorialHeroSlots.h"
 #include "game/units/cEnemyBase.h"
 #include "game/units/cEnemyManager.h"
 #include "game/world/cMissionManager.h"
@@ -61,6 +68,16 @@ protected:
             frame(0.25f);
         }
         return frames;
+    }
+    // The player ends the collection after a win with the bar's done button;
+    // with towers still on the map the confirmation's left button (leave
+    // them behind) shows the result.
+    void pressDone()
+    {
+        m_game->getTowersBar()->finishCollection();
+        frame();
+        if (m_game->getConfirmation())
+            m_game->showResult();
     }
     void startUnpaused(int world, int mission)
     {
@@ -189,6 +206,7 @@ TEST_P(MissionRating, LivesLeftOfTwentyGiveTheRatingAndItsStars)
     EXPECT_EQ(m_state->getInt(getProfileKey(KEY_FINISH_MISSIONS_COUNT), 0), 1);
     EXPECT_EQ(profileValue(KEY_MISSION_STATE, world, 1, 0), 1) << "the next mission opens";
     EXPECT_GT(profileValue(KEY_MISSION_SCORE, world, 0, 0), 0);
+    pressDone();
     frame();
     EXPECT_EQ(m_game->getState(), cGame::STATE_VICTORY);
 }
@@ -232,6 +250,7 @@ TEST_F(Mission, NextMissionStartsBehindTheShop)
 {
     startUnpaused(0, 0);
     playDefended();
+    pressDone();
     frame();
     ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
     m_game->goToNextMission();
@@ -490,6 +509,7 @@ TEST_F(Mission, ResumedBattleKeepsItsStatisticsAndTheLessonsDone)
     EXPECT_EQ(lessons->find(cTutorial::TOWER_UPGRADE), nullptr);
     EXPECT_EQ(m_game->getTowersManager()->getTowersBuilt(), built);
     playDefended();
+    pressDone();
     frame();
     ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
     const sMissionResult& result = m_game->getVictoryDialog()->getResult();
@@ -518,6 +538,7 @@ TEST_F(Mission, WinShowsTheVictoryDialogWithTheTotals)
 {
     startUnpaused(0, 0);
     playDefended();
+    pressDone();
     frame();
     ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
     EXPECT_TRUE(m_game->getVictoryDialog()->isVisible());
@@ -545,6 +566,7 @@ TEST_F(Mission, PanelShowsTheFinalMoneyUnderTheVictoryDialog)
             unit->hit(1.0e7f, HIT_FIRE);
         frame(1.0f / 60.0f);
     }
+    pressDone();
     frame(1.0f / 60.0f);
     ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
     ASSERT_NE(m_game->getPanel(), nullptr);
@@ -565,6 +587,7 @@ TEST_F(Mission, WinLeavesNoSavedBattleToResume)
     }
     ASSERT_TRUE(hasSavedGame());
     playDefended();
+    pressDone();
     frame();
     ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
     EXPECT_FALSE(hasSavedGame());
@@ -685,6 +708,191 @@ TEST_F(Mission, PrizeBoxesStillOnScreenAreCreditedAndClearedWhenAMissionStarts)
     EXPECT_EQ(credited, 2) << "each box on screen is credited as it is cleared";
     game.getEnemyManager()->onPrizeBoxTaken(world);
     EXPECT_EQ(game.getPrizeButtons()->at(0)->getId(), 0) << "ids start again with the mission";
+}
+
+// A won mission: its two banners, then the collection. The tower dropped into
+// the first hero slot is kept; the next mission builds it from its slot for
+// the hero price, a restart gives it back to the slot, and the saved battle
+// keeps the slots.
+TEST_F(Mission, TowerKeptInAHeroSlotAfterAWinIsBuiltFromItInTheNextMission)
+{
+    startUnpaused(0, 0);
+    m_state->setMoney(5000);
+    const auto places = missiontest::placesBesideTheRoad(*m_game);
+    ASSERT_GE(places.size(), 2u);
+    ASSERT_TRUE(missiontest::buildTowerAt(*m_game, 1, places[0]));
+    playDefended();
+    ASSERT_EQ(m_game->getState(), cGame::STATE_COLLECTION_WON);
+    cCollectHeroTowers* banners = m_game->getCollectBanners();
+    ASSERT_NE(banners, nullptr);
+    std::vector<int> shown;
+    for (int i = 0; i < 2000 && banners->getState() != cCollectHeroTowers::STATE_IDLE; ++i) {
+        const int banner = banners->getShownBanner();
+        if (shown.empty() || shown.back() != banner)
+            shown.push_back(banner);
+        frame();
+    }
+    EXPECT_EQ(shown,
+              (std::vector<int>{cCollectHeroTowers::BANNER_MISSION_OVER, cCollectHeroTowers::BANNER_MANAGEMENT}));
+    cHeroSlots* slots = m_game->getTowersBar()->getHeroSlots();
+    ASSERT_NE(slots, nullptr);
+    ASSERT_GE(slots->getSlotsInUse(), 1);
+    EXPECT_TRUE(slots->getSlot(1)->isVisible()) << "every slot shows in the collection";
+    ASSERT_NE(m_game->getHeroSlots(), nullptr);
+    Vector2 first, lessonFirst;
+    slots->getSlot(1)->getPosition(first);
+    ASSERT_TRUE(m_game->getHeroSlots()->getFirstSlotPosition(lessonFirst));
+    EXPECT_EQ(lessonFirst, first) << "the towers-management lesson sees the real slots";
+
+    // The tower let go over slot 1 (what the towers manager does on release).
+    ASSERT_EQ(m_game->getTowersManager()->getBuiltTowers().size(), 1u);
+    cTowerBase* tower = m_game->getTowersManager()->getBuiltTowers().front().get();
+    Vector2 slotPoint;
+    slots->getSlot(1)->getPosition(slotPoint);
+    EXPECT_TRUE(m_game->isOverHeroSlot(slotPoint));
+    EXPECT_FALSE(m_game->isOverHeroSlot(Vector2(5, 5)));
+    EXPECT_TRUE(slots->highlightSlotAt(tower, slotPoint));
+    EXPECT_EQ(slots->getSlot(1)->getHighlightButton(), slots->getSlot(1)->getButton(1)) << "lit for the cannon";
+    EXPECT_FALSE(m_game->dropHeroTower(tower, Vector2(5, 5))) << "nowhere near a slot";
+    ASSERT_TRUE(m_game->dropHeroTower(tower, slotPoint));
+    EXPECT_TRUE(slots->wasTowerDropped());
+    EXPECT_TRUE(m_game->getTowersManager()->getBuiltTowers().empty());
+    EXPECT_EQ(m_state->getHeroTower(1).m_kind, 1);
+    m_game->refreshHeroSlots();
+
+    pressDone();
+    frame();
+    ASSERT_EQ(m_game->getState(), cGame::STATE_VICTORY);
+    EXPECT_EQ(slots->getTowerList().front().m_kind, 1) << "committed, and so saved with the profile";
+    EXPECT_EQ(m_state->getInt(getProfileKey(KEY_HERO_TOWERS_COUNT), 0), slots->getSlotsTotal());
+
+    // The next mission: the slot shows its tower and builds it for the hero price.
+    m_game->goToNextMission();
+    ASSERT_EQ(m_state->m_mission, 1);
+    EXPECT_EQ(slots->getSlot(1)->getKind(), 1);
+    EXPECT_TRUE(slots->getSlot(1)->isVisible());
+    const int price = g_towersHierarchy->getHeroTowerPrice(1);
+    m_state->setMoney(price);
+    m_state->m_heroSlot = -1; // the press on slot 1
+    m_game->startTowerDrag(1, cFloatedTower::DRAG_HERO);
+    const auto nextPlaces = missiontest::placesBesideTheRoad(*m_game);
+    ASSERT_FALSE(nextPlaces.empty());
+    cTowersManager* towers = m_game->getTowersManager();
+    towers->build(true, nextPlaces[0], 1.0f / 60.0f);
+    towers->build(false, nextPlaces[0], 1.0f / 60.0f);
+    ASSERT_EQ(towers->getBuiltTowers().size(), 1u);
+    EXPECT_EQ(towers->getBuiltTowers().front()->getHeroProperties().m_kind, 1);
+    EXPECT_EQ(m_state->getMoney(), 0);
+    EXPECT_EQ(m_state->m_heroSlot, 0);
+    EXPECT_EQ(m_state->getHeroTower(1).m_kind, -1) << "the slot gave its tower";
+    EXPECT_FALSE(slots->getSlot(1)->isVisible()) << "an empty slot hides during a battle";
+
+    // A restart gives the tower back to its slot.
+    m_game->restartMission();
+    EXPECT_EQ(m_state->getHeroTower(1).m_kind, 1);
+    EXPECT_TRUE(slots->getSlot(1)->isVisible());
+
+    // A battle saved at a wave start keeps every slot's record.
+    m_game->setPaused(false);
+    for (int i = 0; i < 40000 && m_state->m_wave < 1; ++i) {
+        for (cEnemyBase* unit : m_game->getEnemyManager()->getEnemies())
+            unit->hit(1.0e7f, HIT_FIRE);
+        frame(0.25f);
+    }
+    sSavedMission save;
+    ASSERT_EQ(readSavedGame(getSavedMissionLimits(*m_game->getWorld(), 1, slots->getSlotsTotal()), save),
+              eSavedGameRead::loaded);
+    ASSERT_EQ(save.heroSlots.size(), size_t(slots->getSlotsTotal()));
+    EXPECT_EQ(save.heroSlots[0].m_kind, 1);
+}
+
+TEST_F(Mission, LostMissionShowsNoBannerAndGoesStraightToTheDefeat)
+{
+    startUnpaused(0, 0);
+    int frames = 0;
+    while (m_game->getState() <= cGame::STATE_NEXT_WAVE && frames++ < 40000)
+        frame(0.25f);
+    ASSERT_EQ(m_game->getState(), cGame::STATE_COLLECTION_LOST);
+    EXPECT_EQ(m_game->getCollectBanners()->getState(), cCollectHeroTowers::STATE_IDLE);
+    EXPECT_FALSE(m_game->getTowersBar()->isCollectionMode());
+    frame();
+    EXPECT_EQ(m_game->getState(), cGame::STATE_DEFEAT);
+}
+
+TEST_F(Mission, DoneWithTowersLeftOnTheMapAsksFirstAndStayingResumesTheCollection)
+{
+    startUnpaused(0, 0);
+    m_state->setMoney(5000);
+    const auto places = missiontest::placesBesideTheRoad(*m_game);
+    ASSERT_FALSE(places.empty());
+    ASSERT_TRUE(missiontest::buildTowerAt(*m_game, 0, places[0]));
+    playDefended();
+    ASSERT_EQ(m_game->getState(), cGame::STATE_COLLECTION_WON);
+    m_game->getTowersBar()->finishCollection();
+    frame();
+    ASSERT_NE(m_game->getConfirmation(), nullptr) << "game/confirmation_hero.xml";
+    EXPECT_EQ(m_game->getState(), cGame::STATE_COLLECTION_WON);
+    m_game->resumeCollection(); // its right button
+    EXPECT_TRUE(m_game->getTowersBar()->isCollectionMode());
+    EXPECT_EQ(m_game->getCollectBanners()->getState(), cCollectHeroTowers::STATE_IDLE) << "no banners again";
+}
+
+TEST_F(Mission, TowersManagementLessonStartsAfterTheBannersAndEndsWithADropIntoASlot)
+{
+    cTutorialManager* lessons = m_state->getTutorialManager();
+    const int bit = 1 << cTutorial::TOWERS_MANAGEMENT;
+    m_state->setInt(getProfileKey(KEY_TUTORIAL_SHOWN), ((1 << cTutorial::kTypeCount) - 1) & ~bit);
+    lessons->load();
+    cApp::s_mode = APP_MODE_MISSION;
+    startUnpaused(0, 0);
+    m_state->setMoney(5000);
+    const auto places = missiontest::placesBesideTheRoad(*m_game);
+    ASSERT_FALSE(places.empty());
+    ASSERT_TRUE(missiontest::buildTowerAt(*m_game, 2, places[0]));
+    playDefended();
+    ASSERT_EQ(m_game->getState(), cGame::STATE_COLLECTION_WON);
+    EXPECT_EQ(lessons->find(cTutorial::TOWERS_MANAGEMENT), nullptr) << "not over the banners";
+    for (int i = 0; i < 2000 && m_game->getCollectBanners()->getState() != cCollectHeroTowers::STATE_IDLE; ++i) {
+        frame();
+        lessons->update(1.0f / 60.0f);
+    }
+    frame();
+    lessons->update(1.0f / 60.0f);
+    ASSERT_NE(lessons->find(cTutorial::TOWERS_MANAGEMENT), nullptr);
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        lessons->update(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(lessons->isDone(cTutorial::TOWERS_MANAGEMENT)) << "waits for the drop";
+    Vector2 slotPoint;
+    m_game->getTowersBar()->getHeroSlots()->getSlot(1)->getPosition(slotPoint);
+    ASSERT_TRUE(m_game->dropHeroTower(m_game->getTowersManager()->getBuiltTowers().front().get(), slotPoint));
+    frame();
+    lessons->update(1.0f / 60.0f);
+    EXPECT_TRUE(lessons->isDone(cTutorial::TOWERS_MANAGEMENT));
+    cApp::s_mode = APP_MODE_NONE;
+}
+
+TEST_F(Mission, HelpOpensOverTheInGameMenuAndItsCloseLeavesTheMenuUp)
+{
+    cGame& game = build(0, 0);
+    cApp::onChar(27); // Escape: the in-game menu
+    frame();
+    ASSERT_EQ(game.getState(), cGame::STATE_MENU);
+    ASSERT_TRUE(game.getInGameMenu()->isVisible());
+    ASSERT_NE(game.getInGameMenu()->getControl(cInGameMenu::kHelpId), nullptr) << "the menu has its help button";
+    game.openHelp(); // what the help button calls
+    ASSERT_NE(game.getHelp(), nullptr);
+    EXPECT_TRUE(game.getHelp()->isVisible());
+    EXPECT_TRUE(game.isBusy());
+    frame();
+    EXPECT_NE(game.getHelp(), nullptr) << "it stays until closed";
+    cApp::onChar(27); // Escape stands for its close button
+    frame();
+    EXPECT_EQ(game.getHelp(), nullptr);
+    frame();
+    EXPECT_EQ(game.getState(), cGame::STATE_MENU);
+    EXPECT_TRUE(game.getInGameMenu()->isVisible()) << "back on the menu";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "game/hud/cPriceButton.h"
 #include "game/hud/cTowerInfo.h"
+#include "game/mission/savedGame.h"
 #include "game/state/cGameState.h"
 #include "game/state/cHeroTowerProperties.h"
 #include "game/state/cSuppliesControl.h"
@@ -609,6 +610,24 @@ TEST_F(TowersManagerTest, TheSavedMissionBringsBackKindsBranchesLevelsAndTheDead
     absurd.write(&count, sizeof count);
     absurd.position = 0;
     EXPECT_FALSE(restored.load(&absurd));
+}
+
+// Enemy fire far beyond a tower's health, as a bomber's does, leaves a dead
+// tower the saved battle keeps (a negative health is refused as damage).
+TEST_F(TowersManagerTest, ATowerDestroyedByOverkillStillGoesIntoTheSavedBattle)
+{
+    m_state->setMoney(1000);
+    cTowerBase* frost = buildAt(2, kPlaces[2]);
+    ASSERT_NE(frost, nullptr);
+    frost->hit(1e6f, frost->getPosition());
+    manager().update(1.0f / 60.0f);
+    ASSERT_EQ(manager().getDeadTowers().size(), 1u);
+    sSavedMissionLimits limits;
+    limits.maxTowers = 8;
+    sSavedMission save;
+    ASSERT_TRUE(captureSavedTowers(manager(), limits, save));
+    ASSERT_EQ(save.destroyedTowers.size(), 1u);
+    EXPECT_EQ(save.destroyedTowers[0].health, 0.0f);
 }
 
 TEST_F(TowersManagerTest, ThePanelShowsTheUpgradesTheTreeAllowsAtTheirPrices)

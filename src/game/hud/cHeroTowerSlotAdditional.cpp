@@ -1,0 +1,5 @@
+#include "cHeroTowerSlotAdditional.h"
+
+cHeroTowerSlotAdditional::cHeroTowerSlotAdditional(Engine::iXML* node) : guiButton(kId, node) {}
+
+cHeroTowerSlotAdditional::~cHeroTowerSlotAdditional() = default;
