@@ -3,6 +3,7 @@
 # wave badges and banner, the in-game menu and the defeat and victory dialogs
 # with their reports.
 list(APPEND QM_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cBonusDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGameOver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGetMoneyLives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cInGameMenu.cpp

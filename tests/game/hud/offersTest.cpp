@@ -1,8 +1,10 @@
 // The in-mission offers on the recording device with scripted pointer
 // input: the stars offer of the money and lives panel (its trades, its
-// refused buttons and the money-per-star rate it sets).
+// refused buttons and the money-per-star rate it sets) and the bonus
+// dialog.
 #include "system/fontFixture.h"
 
+#include "game/hud/cBonusDialog.h"
 #include "game/hud/cGetMoneyLives.h"
 #include "game/hud/cStatistic.h"
 #include "game/state/cGameState.h"
@@ -148,6 +150,21 @@ protected:
         cApp::update(dt);
         cApp::s_backPressed = back;
         panel.update(dt);
+    }
+    // The same for a dialog on its own; its answer.
+    bool frame(cDialog& dialog, bool back = false)
+    {
+        services.inputService->update();
+        cApp::update(0.02f);
+        cApp::s_backPressed = back;
+        return dialog.update(0.02f);
+    }
+    bool click(cDialog& dialog, int x, int y)
+    {
+        services.press(x + 5, y + 5);
+        frame(dialog);
+        services.release();
+        return frame(dialog);
     }
     void click(cStatistic& panel, int x, int y)
     {
@@ -370,6 +387,56 @@ TEST_F(OffersTest, OfferLeavesTheOpenDialogCountAlone)
         EXPECT_EQ(cDialog::getOpenCount(), before);
     }
     EXPECT_EQ(cDialog::getOpenCount(), before);
+}
+
+// ---- The bonus dialog
+
+void countCall(void* data) { ++*static_cast<int*>(data); }
+
+// The action button calls the left callback and closes; the way out and the
+// back request close without it; hidden, the dialog answers nothing.
+TEST_F(OffersTest, BonusDialogActionCallsItsCallbackOnce)
+{
+    services.addFile("game/confirmation_bonus.xml",
+                     "<confirmation>" + button("btnbonusaction", 100, 300) + button("btnright", 200, 300) +
+                         "</confirmation>");
+    enum eWay { kAction, kRight, kBack };
+    struct sCase {
+        eWay way;
+        int result;
+        int calls;
+    } const cases[] = {{kAction, cBonusDialog::kActionId, 1}, {kRight, 2, 0}, {kBack, 2, 0}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.result);
+        cBonusDialog dialog;
+        int calls = 0;
+        dialog.setLeftCallback(&countCall, &calls);
+        EXPECT_FALSE(click(dialog, 100, 300)) << "hidden, it takes no click";
+        EXPECT_EQ(calls, 0);
+
+        const int before = cDialog::getOpenCount();
+        dialog.show(true);
+        ASSERT_TRUE(dialog.isVisible());
+        bool answered = false;
+        if (c.way == kBack)
+            answered = frame(dialog, true);
+        else
+            answered = click(dialog, c.way == kAction ? 100 : 200, 300);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(dialog.getResult(), c.result);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(cDialog::getOpenCount(), before);
+    }
+}
+
+TEST_F(OffersTest, BonusDialogWithoutItsLayoutIsLogged)
+{
+    sLogCapture log;
+    cBonusDialog dialog;
+    dialog.show(true);
+    EXPECT_FALSE(frame(dialog));
+    EXPECT_TRUE(log.has("(EE)"));
 }
 
 } // namespace
