@@ -59,7 +59,8 @@ const char* const kNamedFiles[] = {
     "game/towerinfo.xml", "game/healthbar.xml", "game/towers_bar.xml",
     "game/game.xml", "game/confirmation_sell.xml", "game/confirmation_restart.xml", "game/confirmation_exit.xml",
     "game/confirmation_nomoney.xml", "game/confirmation_nostars.xml", "game/all_missions_completed.xml",
-    "game/confirmation_bonus.xml",
+    "game/confirmation_bonus.xml", "game/rateme.xml", "game/new_packs.xml",
+    "game/infostring.xml",
     "help/tutorial.xml", "help/help.xml",
 };
 

@@ -81,6 +81,7 @@ const sRunTimeText kRunTimeTexts[] = {
     {"game/statistic.xml", "stars_count", "99999"},
     {"game/statistic.xml", "caption", "100"},
     {"game/statistic.xml", "to", "+9999"},
+    {"game/new_packs.xml", "count", "+99"},
 };
 
 struct sExtent {

@@ -2,6 +2,7 @@
 
 #include "cEntryPointMarkers.h"
 #include "cMissionHost.h"
+#include "cMissionOffers.h"
 #include "game/hud/cGameOver.h"
 #include "game/hud/cInGameMenu.h"
 #include "game/hud/cNextAttack.h"
@@ -236,6 +237,7 @@ void cGame::build()
     m_towerHost->holidayNumber = [this] { return m_host->getHolidayNumber(); };
     m_hardSign = std::make_unique<cWaveSplash>("game/hard_complexity_sign.xml");
     m_panel = std::make_unique<cStatistic>();
+    m_offers = std::make_unique<cMissionOffers>();
     m_victory = std::make_unique<cNextMission>();
     m_victory->setLeftCallback(&call<&cGame::restartMission>, this);
     m_victory->setRightCallback(&call<&cGame::goToNextMission>, this);
@@ -368,6 +370,7 @@ void cGame::unload()
     m_waveBanner.reset();
     m_hardSign.reset();
     m_panel.reset();
+    m_offers.reset();
     m_victory.reset();
     m_defeat.reset();
     m_menu.reset();
@@ -519,6 +522,8 @@ bool cGame::startMissionAt(int mission)
         m_menu->setInfo(m_world->getTitle(), mission);
     if (m_panel)
         m_panel->refresh();
+    if (m_offers)
+        m_offers->onMissionStarted();
     m_lastRating = 0;
     m_endType = 0;
     m_world->setGameOverTint(false);
@@ -565,6 +570,8 @@ bool cGame::startWave(int wave)
     const int count = m_world->getWaveCount();
     if (m_panel)
         m_panel->onWaveStarted(wave + 1, count);
+    if (m_offers)
+        m_offers->onWaveStarted(wave + 1, s->isSurvivalMode());
     if (m_nextAttack)
         m_nextAttack->setWave(wave + 1, count);
     if (!m_waveBanner)
@@ -771,6 +778,7 @@ void cGame::winMission(float)
     record.missionNumber = state()->m_mission + 1;
     record.worldTitle = m_world->getTitle();
     m_victory->setResult(rating, record);
+    m_offers->onMissionWon(rating);
     state()->setStars(state()->getStars() + gained);
     openMissionsAfterWin();
     awardWorldAchievements();
@@ -1135,6 +1143,8 @@ int cGame::update(float dt)
             m_confirmation.reset();
         return 0;
     }
+    if (m_offers && m_offers->update(dt, m_state == STATE_PLAYING && !isDialogUp()))
+        return 0;
     if (m_allMissionsDialog) {
         if (m_allMissionsDialog->update(dt)) {
             m_allMissionsDialog.reset();
@@ -1281,6 +1291,8 @@ void cGame::draw()
     if (m_allMissionsDialog)
         m_allMissionsDialog->draw();
     m_panel->draw();
+    if (m_offers)
+        m_offers->draw();
     if (m_editor)
         m_editor->draw();
 }

@@ -23,6 +23,7 @@ class cTowerHost;
 class cTowersManager;
 class cTowersBar;
 class cStatistic;
+class cMissionOffers;
 class cNextMission;
 class cGameOver;
 class iTutorialHeroSlots;
@@ -235,6 +236,7 @@ private:
     std::unique_ptr<cTowersManager> m_towers;
     std::unique_ptr<cTowersBar> m_towersBar;
     std::unique_ptr<cStatistic> m_panel;
+    std::unique_ptr<cMissionOffers> m_offers;
     std::unique_ptr<cNextMission> m_victory;
     std::unique_ptr<cGameOver> m_defeat;
     std::unique_ptr<cInGameMenu> m_menu;

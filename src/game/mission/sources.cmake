@@ -3,5 +3,6 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cEntryPointMarkers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cMissionHost.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cMissionOffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/savedGame.cpp
 )
