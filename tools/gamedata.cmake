@@ -85,6 +85,16 @@ while(QM_FONTS)
   list(APPEND QM_FONT_ALIASES --alias fonts/${_name}=fonts/${_name}.png:fonts/${_name}.fnt)
 endwhile()
 
+# The info string's dot-matrix digits (game/infostring.xml names the file and
+# its cell size and symbols, which must match these).
+set(_mask ${QM_DATA_DIR}/fonts/infostring.mask)
+add_custom_command(OUTPUT ${_mask}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QM_DATA_DIR}/fonts
+  COMMAND dotmask ${QM_FONT_DIR}/DejaVuSansCondensed-Bold.ttf 6 8 0123456789 ${_mask}
+  DEPENDS dotmask ${QM_FONT_DIR}/DejaVuSansCondensed-Bold.ttf
+  COMMENT "Info string mask from DejaVu Sans Condensed Bold" VERBATIM)
+list(APPEND QM_DATA_OUTPUTS ${_mask})
+
 # Pictures: every SVG under art/ (see docs/art.md for the folders).
 file(GLOB_RECURSE QM_ART_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/art/*.svg)
 file(GLOB QM_ART_TOOL CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/art/*.py)

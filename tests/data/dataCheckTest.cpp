@@ -59,6 +59,8 @@ const char* const kNamedFiles[] = {
     "game/towerinfo.xml", "game/healthbar.xml", "game/towers_bar.xml",
     "game/game.xml", "game/confirmation_sell.xml", "game/confirmation_restart.xml", "game/confirmation_exit.xml",
     "game/confirmation_nomoney.xml", "game/confirmation_nostars.xml", "game/all_missions_completed.xml",
+    "game/confirmation_bonus.xml", "game/rateme.xml", "game/new_packs.xml",
+    "game/infostring.xml",
     "help/tutorial.xml", "help/help.xml",
     "common/bonusaction.xml", "actions/christmas_action.xml", "game/new_year_rescue_view.xml",
     "effects/santa_claus_effect.xml", "game/levels/world_200.xml",

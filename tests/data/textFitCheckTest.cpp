@@ -85,6 +85,7 @@ const sRunTimeText kRunTimeTexts[] = {
     {"game/survival_over.xml", "stars", "99"},
     {"game/survival_over.xml", "life", "99"},
     {"game/survival_over.xml", "security_strike", "9"},
+    {"game/new_packs.xml", "count", "+99"},
 };
 
 struct sExtent {

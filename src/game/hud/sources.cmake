@@ -6,16 +6,21 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cBanner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cBuyHeroDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cCollectHeroTowers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cBonusDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGameOver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cGetMoneyLives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cHeroSlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cHeroTowerSlotAdditional.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cInGameMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cInfoString.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cMySymbol.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNextAttack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cNewPacks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNextMission.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cPriceButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cPrizeBoxButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cStarsDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cRateMe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cStatistic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerHeroSlot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerHeroSlotPublic.cpp

@@ -4,6 +4,7 @@
 #include "cHeroSlotsLesson.h"
 #include "cMissionHost.h"
 #include "game/hud/cCollectHeroTowers.h"
+#include "cMissionNotices.h"
 #include "game/hud/cGameOver.h"
 #include "game/hud/cHeroSlots.h"
 #include "game/hud/cInGameMenu.h"
@@ -250,6 +251,7 @@ void cGame::build()
     m_towerHost->holidayNumber = [this] { return m_host->getHolidayNumber(); };
     m_hardSign = std::make_unique<cWaveSplash>("game/hard_complexity_sign.xml");
     m_panel = std::make_unique<cStatistic>();
+    m_notices = std::make_unique<cMissionNotices>();
     m_victory = std::make_unique<cNextMission>();
     m_victory->setLeftCallback(&call<&cGame::restartMission>, this);
     m_victory->setRightCallback(&call<&cGame::goToNextMission>, this);
@@ -412,6 +414,7 @@ void cGame::unload()
     m_waveBanner.reset();
     m_hardSign.reset();
     m_panel.reset();
+    m_notices.reset();
     m_victory.reset();
     m_defeat.reset();
     m_menu.reset();
@@ -572,6 +575,8 @@ bool cGame::startMissionAt(int mission)
         m_menu->setInfo(m_world->getTitle(), mission);
     if (m_panel)
         m_panel->refresh();
+    if (m_notices)
+        m_notices->onMissionStarted();
     m_lastRating = 0;
     m_endType = 0;
     m_world->setGameOverTint(false);
@@ -640,6 +645,8 @@ bool cGame::startWave(int wave)
     const int count = m_world->getWaveCount();
     if (m_panel)
         m_panel->onWaveStarted(wave + 1, count);
+    if (m_notices)
+        m_notices->onWaveStarted(wave + 1, s->isSurvivalMode());
     if (m_nextAttack)
         m_nextAttack->setWave(wave + 1, count);
     if (!m_waveBanner)
@@ -894,6 +901,7 @@ void cGame::winMission(float)
     record.missionNumber = state()->m_mission + 1;
     record.worldTitle = m_world->getTitle();
     m_victory->setResult(rating, record);
+    m_notices->onMissionWon(rating);
     state()->setStars(state()->getStars() + gained);
     openMissionsAfterWin();
     awardWorldAchievements();
@@ -1563,6 +1571,8 @@ int cGame::update(float dt)
         }
         return 0;
     }
+    if (m_notices && m_notices->update(dt, m_state == STATE_PLAYING && !isDialogUp()))
+        return 0;
     if (m_allMissionsDialog) {
         if (m_allMissionsDialog->update(dt)) {
             m_allMissionsDialog.reset();
@@ -1760,6 +1770,8 @@ void cGame::draw()
     m_panel->draw();
     if (m_newYearView)
         m_newYearView->draw();
+    if (m_notices)
+        m_notices->draw();
     if (m_editor)
         m_editor->draw();
 }

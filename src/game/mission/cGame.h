@@ -31,6 +31,7 @@ class cTowerHost;
 class cTowersManager;
 class cTowersBar;
 class cStatistic;
+class cMissionNotices;
 class cNextMission;
 class cGameOver;
 class cHelp;
@@ -314,6 +315,7 @@ private:
     std::unique_ptr<cTowersManager> m_towers;
     std::unique_ptr<cTowersBar> m_towersBar;
     std::unique_ptr<cStatistic> m_panel;
+    std::unique_ptr<cMissionNotices> m_notices;
     std::unique_ptr<cNextMission> m_victory;
     std::unique_ptr<cGameOver> m_defeat;
     std::unique_ptr<cCollectHeroTowers> m_collectBanners;

@@ -1,9 +1,17 @@
 // The in-mission offers on the recording device with scripted pointer
 // input: the stars offer of the money and lives panel (its trades, its
-// refused buttons and the money-per-star rate it sets).
+// refused buttons and the money-per-star rate it sets), the bonus dialog,
+// the rate-me question, the new supplies notice and the dot-matrix info
+// string, and the mission screen's holder of the last three.
 #include "system/fontFixture.h"
 
+#include "game/hud/cBonusDialog.h"
 #include "game/hud/cGetMoneyLives.h"
+#include "game/hud/cInfoString.h"
+#include "game/hud/cNewPacks.h"
+#include "game/hud/cRateMe.h"
+#include "game/mission/cMissionNotices.h"
+#include "game/state/cSuppliesControl.h"
 #include "game/hud/cStatistic.h"
 #include "game/state/cGameState.h"
 #include "game/state/moneyPerStarRate.h"
@@ -12,6 +20,7 @@
 #include "system/app/appScreens.h"
 #include "system/effects/cAnimatedText.h"
 #include "system/render/gfxFont.h"
+#include "system/render/gfxRenderer.h"
 #include "system/widgets/guiButton.h"
 #include "system/widgets/guiText.h"
 
@@ -110,6 +119,12 @@ class OffersTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Kinds 0 and 1 unlock after one and three finished missions.
+        services.addFile("common/suppliescontrol.xml",
+                         "<s><k available_after_mission='1' starting_value='3'/>"
+                         "<k available_after_mission='3' starting_value='2'/>"
+                         "<k available_after_mission='90' starting_value='1'/>"
+                         "<k available_after_mission='90' starting_value='1'/></s>");
         cApp::setScreenFactory(&noScreen);
         cApp::init();
         cApp::update(0.0f);
@@ -127,6 +142,7 @@ protected:
             hub->removeDelegate("recorder");
         Engine::setReportSystem(nullptr);
         moneyPerStarRate = 1.0f;
+        cRateMe::setUrlOpener(nullptr);
         cApp::shutdown();
         cApp::setScreenFactory(nullptr);
         Engine::cProfile::clearProperties();
@@ -148,6 +164,21 @@ protected:
         cApp::update(dt);
         cApp::s_backPressed = back;
         panel.update(dt);
+    }
+    // The same for a dialog on its own; its answer.
+    bool frame(cDialog& dialog, bool back = false)
+    {
+        services.inputService->update();
+        cApp::update(0.02f);
+        cApp::s_backPressed = back;
+        return dialog.update(0.02f);
+    }
+    bool click(cDialog& dialog, int x, int y)
+    {
+        services.press(x + 5, y + 5);
+        frame(dialog);
+        services.release();
+        return frame(dialog);
     }
     void click(cStatistic& panel, int x, int y)
     {
@@ -370,6 +401,359 @@ TEST_F(OffersTest, OfferLeavesTheOpenDialogCountAlone)
         EXPECT_EQ(cDialog::getOpenCount(), before);
     }
     EXPECT_EQ(cDialog::getOpenCount(), before);
+}
+
+// ---- The bonus dialog
+
+void countCall(void* data) { ++*static_cast<int*>(data); }
+
+// The action button calls the left callback and closes; the way out and the
+// back request close without it; hidden, the dialog answers nothing.
+TEST_F(OffersTest, BonusDialogActionCallsItsCallbackOnce)
+{
+    services.addFile("game/confirmation_bonus.xml",
+                     "<confirmation>" + button("btnbonusaction", 100, 300) + button("btnright", 200, 300) +
+                         "</confirmation>");
+    enum eWay { kAction, kRight, kBack };
+    struct sCase {
+        eWay way;
+        int result;
+        int calls;
+    } const cases[] = {{kAction, cBonusDialog::kActionId, 1}, {kRight, 2, 0}, {kBack, 2, 0}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.result);
+        cBonusDialog dialog;
+        int calls = 0;
+        dialog.setLeftCallback(&countCall, &calls);
+        EXPECT_FALSE(click(dialog, 100, 300)) << "hidden, it takes no click";
+        EXPECT_EQ(calls, 0);
+
+        const int before = cDialog::getOpenCount();
+        dialog.show(true);
+        ASSERT_TRUE(dialog.isVisible());
+        bool answered = false;
+        if (c.way == kBack)
+            answered = frame(dialog, true);
+        else
+            answered = click(dialog, c.way == kAction ? 100 : 200, 300);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(dialog.getResult(), c.result);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(cDialog::getOpenCount(), before);
+    }
+}
+
+TEST_F(OffersTest, BonusDialogWithoutItsLayoutIsLogged)
+{
+    sLogCapture log;
+    cBonusDialog dialog;
+    dialog.show(true);
+    EXPECT_FALSE(frame(dialog));
+    EXPECT_TRUE(log.has("(EE)"));
+}
+
+// ---- The rate-me question
+
+std::vector<std::string> g_opened;
+bool recordUrl(const std::string& url)
+{
+    g_opened.push_back(url);
+    return true;
+}
+
+class RateMeTest : public OffersTest {
+protected:
+    void SetUp() override
+    {
+        OffersTest::SetUp();
+        services.addFile("game/rateme.xml", "<r>" + button("btnleft", 10, 300) + button("btnright", 60, 300) +
+                                                button("btnnever", 110, 300) + "</r>");
+        g_opened.clear();
+        cRateMe::setUrlOpener(&recordUrl);
+    }
+    // The results in turn; the 1-based place of each that opened the
+    // dialog, which is closed again without an answer.
+    static std::vector<int> feed(cRateMe& dialog, const std::vector<int>& results)
+    {
+        std::vector<int> opened;
+        for (size_t i = 0; i < results.size(); ++i) {
+            const bool open = dialog.onMissionResult(results[i]);
+            EXPECT_EQ(open, dialog.isVisible()) << i;
+            if (open)
+                opened.push_back(int(i) + 1);
+            dialog.show(false);
+        }
+        return opened;
+    }
+};
+
+TEST_F(RateMeTest, OpensAtTheExactCountOfEachStreak)
+{
+    struct sCase {
+        const char* name;
+        std::vector<int> results;
+        std::vector<int> opened;
+    } const cases[] = {
+        {"two golds", {4, 4, 4, 4}, {2}},
+        {"five silvers", {3, 3, 3, 3, 3, 3}, {5}},
+        {"golds and silvers count as good", {3, 4, 3, 3, 3}, {5}},
+        {"a bronze breaks both streaks", {4, 2, 4, 3, 3, 3, 2}, {}},
+        {"a silver breaks the gold streak", {4, 3, 4}, {}},
+        {"fifteen bronzes", std::vector<int>(16, 2), {15}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state->setInt("remindme_missions_cond_3", 0);
+        cRateMe dialog;
+        EXPECT_EQ(feed(dialog, c.results), c.opened);
+    }
+}
+
+TEST_F(RateMeTest, LaterAsksAgainAfterFifteenMore)
+{
+    cRateMe dialog;
+    ASSERT_FALSE(dialog.onMissionResult(4));
+    ASSERT_TRUE(dialog.onMissionResult(4));
+    EXPECT_TRUE(click(dialog, 60, 300));
+    EXPECT_EQ(dialog.getResult(), 2);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.getMissionCount(), 0);
+    EXPECT_EQ(m_reports.events.back(), "tap_later_in_rateapp");
+
+    std::vector<int> bronzes(15, 2);
+    EXPECT_EQ(feed(dialog, bronzes), std::vector<int>{15});
+}
+
+TEST_F(RateMeTest, RateOrNeverShutsItForGoodAcrossARestart)
+{
+    for (const int x : {10, 110}) {
+        SCOPED_TRACE(x);
+        m_state->setInt("remindme_never_show", 0);
+        m_state->setInt("remindme_never_show_by_no", 0);
+        m_state->setStars(5);
+        sLogCapture log;
+        {
+            cRateMe dialog;
+            dialog.onMissionResult(4);
+            ASSERT_TRUE(dialog.onMissionResult(4));
+            EXPECT_TRUE(click(dialog, x, 300));
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_FALSE(dialog.onMissionResult(4));
+            EXPECT_TRUE(feed(dialog, std::vector<int>(20, 4)).empty());
+        }
+        if (x == 10) {
+            EXPECT_EQ(m_state->getStars(), 205);
+            EXPECT_EQ(m_reports.events.back(), "tap_yes_in_rateapp");
+            // No rate link is configured: nothing is opened, and it says so.
+            EXPECT_TRUE(g_opened.empty());
+            EXPECT_TRUE(log.has("(WW) Rate link"));
+        } else {
+            EXPECT_EQ(m_state->getStars(), 5);
+            EXPECT_EQ(m_reports.events.back(), "tap_no_in_rateapp");
+        }
+        cRateMe restarted;
+        EXPECT_TRUE(feed(restarted, std::vector<int>(20, 4)).empty());
+    }
+}
+
+TEST_F(RateMeTest, TheCountSurvivesARestartAndItsWidgetsLiveWhileItShows)
+{
+    {
+        cRateMe dialog;
+        EXPECT_TRUE(feed(dialog, std::vector<int>(10, 2)).empty());
+        EXPECT_EQ(dialog.getManager(), nullptr) << "hidden, it holds no widgets";
+    }
+    cRateMe restarted;
+    EXPECT_EQ(restarted.getMissionCount(), 10);
+    EXPECT_EQ(feed(restarted, std::vector<int>(5, 2)), std::vector<int>{5});
+    restarted.onMissionResult(4);
+    EXPECT_FALSE(restarted.isVisible());
+    // Shown, it has its three buttons; the back request stands for later.
+    restarted.show(true);
+    EXPECT_NE(restarted.getControl(cRateMe::kNeverId), nullptr);
+    EXPECT_EQ(m_reports.events.back(), "show_rateapp");
+    EXPECT_TRUE(frame(restarted, true));
+    EXPECT_EQ(restarted.getResult(), 2);
+    EXPECT_EQ(restarted.getMissionCount(), 0);
+}
+
+// ---- New supplies
+
+class NewPacksTest : public OffersTest {
+protected:
+    void SetUp() override
+    {
+        OffersTest::SetUp();
+        std::string layout = "<n>" + button("btnleft", 300, 300) +
+                             "<field texture='fonts/t.png' rect='0 0 8 8' position='0 0'/>";
+        for (int kind = 0; kind < 4; ++kind)
+            layout += button("icon" + std::to_string(kind), 10 + 50 * kind, 200);
+        layout += "<texts>" + cFontServices::node("position='10 10'", "count") + "</texts></n>";
+        services.addFile("game/new_packs.xml", layout);
+    }
+};
+
+TEST_F(NewPacksTest, ShowsTheKindAndAClickClosesIt)
+{
+    cNewPacks packs;
+    int closed = 0;
+    packs.setCloseCallback(&countCall, &closed);
+    for (const int kind : {1, 0}) {
+        SCOPED_TRACE(kind);
+        packs.showFor(kind);
+        ASSERT_TRUE(packs.isVisible());
+        ASSERT_NE(packs.getText(), nullptr);
+        EXPECT_EQ(packs.getText()->getFont()->getText(), kind == 1 ? L"+2" : L"+3");
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(packs.getControl(cNewPacks::kFirstIconId + k)->isVisible(), k == kind) << k;
+        // The kind's own icon is a button too: any click closes the notice.
+        EXPECT_TRUE(click(packs, 10 + 50 * kind, 200));
+        EXPECT_FALSE(packs.isVisible());
+    }
+    EXPECT_EQ(closed, 2);
+    packs.showFor(3);
+    EXPECT_TRUE(frame(packs, true));
+    EXPECT_FALSE(packs.isVisible());
+    EXPECT_EQ(closed, 3);
+    EXPECT_FALSE(frame(packs)) << "closed, it answers nothing";
+}
+
+// A kind that unlocks while the mission runs is announced once, when the
+// screen is free, one kind at a time.
+TEST_F(NewPacksTest, TheMissionAnnouncesAKindThatArrivesDuringIt)
+{
+    m_state->setInt("finish_missions_count", 0);
+    cMissionNotices offers;
+    offers.onMissionStarted();
+    EXPECT_FALSE(offers.update(0.02f, true));
+    EXPECT_FALSE(offers.getNewPacks()->isVisible());
+
+    m_state->setInt("finish_missions_count", 3);
+    EXPECT_FALSE(offers.update(0.02f, false)) << "busy: it waits";
+    EXPECT_FALSE(offers.getNewPacks()->isVisible());
+    for (const int kind : {0, 1}) {
+        EXPECT_TRUE(offers.update(0.02f, true));
+        EXPECT_TRUE(offers.isDialogUp());
+        EXPECT_EQ(offers.getNewPacks()->getShownKind(), kind);
+        EXPECT_TRUE(cSuppliesControl::getInstance()->isAvailable(kind, true));
+        offers.getNewPacks()->show(false);
+    }
+    EXPECT_FALSE(offers.update(0.02f, true));
+    EXPECT_FALSE(offers.isDialogUp());
+    // The next mission knows both.
+    offers.onMissionStarted();
+    EXPECT_FALSE(offers.update(0.02f, true));
+}
+
+// ---- Info strings
+
+class InfoStringTest : public OffersTest {
+protected:
+    // Font of five columns and two rows for the ten digits; `maskBytes`
+    // bytes of mask, all lit.
+    void useFont(size_t maskBytes, const char* symbols = "0123456789")
+    {
+        services.addFile("game/infostring.xml",
+                         std::string("<i><dot texture='fonts/t.png' rect='0 0 4 4' dots_delta='4' amplitude='2'/>"
+                                     "<font width='5' height='2' symbols='") +
+                             symbols + "' file='test.mask'/></i>");
+        services.files.files["test.mask"] = std::vector<uint8_t>(maskBytes, 0);
+    }
+    void drawOnce(cInfoString& info)
+    {
+        gfxRenderer::getInstance()->beginFrame();
+        info.draw();
+        gfxRenderer::getInstance()->endFrame();
+    }
+};
+
+TEST_F(InfoStringTest, TextsBecomeTheSymbolsTheFontHas)
+{
+    useFont(100);
+    cInfoString info;
+    struct sCase {
+        std::string text;
+        std::vector<int> columns;
+    } const cases[] = {
+        {"123", {5, 10, 15}}, {"1a2", {5, 10}}, {"ab", {}}, {"", {}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        info.setText("%s", c.text.c_str());
+        std::vector<int> columns;
+        for (const cMySymbol& symbol : info.getSymbols())
+            columns.push_back(symbol.getFirstColumn());
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_TRUE(info.isVisible());
+        EXPECT_EQ(info.getX(), 800.0f);
+        EXPECT_EQ(info.getState(), cInfoString::STATE_ENTERING);
+    }
+    // Nothing to draw: the first draw hides it.
+    drawOnce(info);
+    EXPECT_FALSE(info.isVisible());
+
+    struct sNumber {
+        int n;
+        std::vector<int> columns;
+    } const numbers[] = {{5, {0, 25}}, {123, {5, 10, 15}}, {0, {0, 0}}};
+    for (const sNumber& c : numbers) {
+        info.setNumber(c.n);
+        std::vector<int> columns;
+        for (const cMySymbol& symbol : info.getSymbols())
+            columns.push_back(symbol.getFirstColumn());
+        EXPECT_EQ(columns, c.columns) << c.n;
+    }
+}
+
+// Three symbols five columns wide, four apart: centred at (800 - 60) / 2.
+TEST_F(InfoStringTest, RunsInStopsCentredAndRunsOffTheLeft)
+{
+    useFont(100);
+    cInfoString info;
+    info.setText("123");
+    EXPECT_FLOAT_EQ(info.getTop(), (600.0f - 2 * 4) * 0.5f);
+    int steps = 0;
+    while (info.getState() == cInfoString::STATE_ENTERING && ++steps < 1000) {
+        info.update(0.05f);
+        drawOnce(info);
+    }
+    EXPECT_EQ(info.getState(), cInfoString::STATE_HOLDING);
+    EXPECT_FLOAT_EQ(info.getX(), 370.0f);
+    while (info.isVisible() && ++steps < 1000) {
+        info.update(0.05f);
+        drawOnce(info);
+    }
+    EXPECT_FALSE(info.isVisible());
+    EXPECT_EQ(info.getState(), cInfoString::STATE_LEAVING);
+    EXPECT_LE(info.getX() + 60.0f, 0.0f);
+    // Invisible, it stands still.
+    const float x = info.getX();
+    info.update(0.05f);
+    EXPECT_EQ(info.getX(), x);
+}
+
+TEST_F(InfoStringTest, AMaskOfTheWrongSizeIsLoggedAndUsed)
+{
+    useFont(7);
+    sLogCapture log;
+    cInfoString info;
+    EXPECT_TRUE(log.has("Font mask 'test.mask' size should be 100"));
+    EXPECT_EQ(info.maskAt(0, 6), 0) << "the bytes it has are read";
+    EXPECT_EQ(info.maskAt(0, 7), 1) << "the rest stay unlit";
+    EXPECT_EQ(info.maskAt(1, 49), 1);
+    EXPECT_EQ(info.maskAt(2, 0), 1) << "outside the mask";
+}
+
+TEST_F(InfoStringTest, TheMissionShowsSurvivalWavesOnly)
+{
+    useFont(100);
+    cMissionNotices offers;
+    offers.onWaveStarted(3, false);
+    EXPECT_FALSE(offers.getInfoString()->isVisible());
+    offers.onWaveStarted(7, true);
+    EXPECT_TRUE(offers.getInfoString()->isVisible());
+    EXPECT_EQ(offers.getInfoString()->getSymbolCount(), 2u);
 }
 
 } // namespace
