@@ -16,4 +16,10 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/halloweenEffects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/halloweenParts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cReminder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cBonusActionBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cBonusAction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cChristmasAction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cNewYearRescueView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cSantaClausEffect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cMissionOffers.cpp
 )

@@ -192,8 +192,16 @@ TEST_F(Halloween, ShortOfStarsTheBubbleStaysAndNothingIsPaid)
     press(*bubble, cHalloween2013ComplexitySelector::kApplyId);
     EXPECT_EQ(m_state->getStars(), bubble->getEasy().cost - 1);
     EXPECT_FALSE(game.getAmenities()->isAnyActive());
+    EXPECT_TRUE(game.getPanel()->isDialogVisible()) << "the money-and-lives offer opens";
     EXPECT_TRUE(bubble->isVisible());
     EXPECT_TRUE(evil()->isShown());
+    // Closed, the offer leaves the bubble waiting for the choice.
+    cApp::s_backPressed = true;
+    frame();
+    cApp::clearBackRequest();
+    frame();
+    EXPECT_FALSE(game.getPanel()->isDialogVisible());
+    EXPECT_TRUE(bubble->isVisible());
 }
 
 TEST_F(Halloween, DecliningOrClosingStartsANastyAndTheBackRequestCloses)

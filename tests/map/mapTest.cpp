@@ -63,7 +63,7 @@ TEST_F(Map, MissionStatesFromTheProfile)
         {"a finished world", 1, {{0, 3}, {1, 4}, {2, 2}, {3, 3}}, {3, 4, 2, 3}},
         {"stored open after a closed one", 0, {{2, 1}}, {1, 0, 1, 0}},
         {"a damaged state shows within range", 0, {{0, 99}}, {4, 1, 0, 0}},
-        {"survival", 5, {}, {1}},
+        {"survival", cWorld::findWorldIndex(cWorld::kSurvivalWorld), {}, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,12 +100,12 @@ TEST_F(Map, StarsShownAreTheGameStates)
 
     cWorldSelector worlds(xml.get());
     worlds.build();
-    ASSERT_EQ(worlds.getIcons().size(), 7u);
+    ASSERT_EQ(worlds.getIcons().size(), size_t(cWorld::getWorldCount()));
     EXPECT_EQ(worlds.getIcons()[1]->m_stars->getText(), L"Stars 7 / 16");
     // World icons are never locked; the announced world is coming soon.
     for (const auto& icon : worlds.getIcons())
         EXPECT_EQ(icon->m_state, icon->m_worldNumber == 4 ? cWorldIcon::STATE_COMING_SOON : cWorldIcon::STATE_OPEN);
-    EXPECT_TRUE(worlds.getIcons()[5]->m_survivalWorld);
+    EXPECT_TRUE(worlds.getIcons()[size_t(cWorld::findWorldIndex(cWorld::kSurvivalWorld))]->m_survivalWorld);
 }
 
 TEST_F(Map, TextFormatsFillOnlyNumbers)

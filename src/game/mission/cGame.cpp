@@ -6,6 +6,7 @@
 #include "game/hud/cInGameMenu.h"
 #include "game/hud/cNextAttack.h"
 #include "game/hud/cNextMission.h"
+#include "game/hud/cPrizeBoxButton.h"
 #include "game/hud/cStarsDialog.h"
 #include "game/hud/cStatistic.h"
 #include "game/hud/cTowersBar.h"
@@ -44,6 +45,7 @@
 #include "system/widgets/cDialog.h"
 #include "system/widgets/cGlowCheckBox.h"
 #include "system/widgets/cNotification.h"
+#include "system/widgets/cPrizeBoxAdditionalContol.h"
 #include "system/widgets/cToolTip.h"
 #include "system/widgets/guiButton.h"
 #include "system/widgets/guiCheckBox.h"
@@ -100,6 +102,8 @@ constexpr float kStrikeSpeed = 600.0f;
 // Effects still playing hold a cleared wave or a lost mission back so that
 // the last explosion is seen; one that never ends holds it no longer than this.
 constexpr float kMaxEffectsWait = 5.0f;
+// The announcement that shows the prize boxes found so far.
+constexpr int kPrizeBoxAward = 27;
 
 cGameState* state()
 {
@@ -225,6 +229,8 @@ void cGame::build()
     m_zoomFactor = 1.0f;
     m_initialZoom = 1.0f;
     m_hud = std::make_unique<guiManager>();
+    m_prizeButtons = std::make_unique<guiManager>();
+    m_prizeCount = 0;
     readLayout();
     if (g_explodingManager)
         g_explodingManager->clear();
@@ -274,6 +280,10 @@ void cGame::build()
     m_host->markers = m_markers.get();
     m_host->camera = m_camera.get();
     m_host->notification = [this](int kind) { giveAward(kind); };
+    m_host->allPrizeBoxesTaken = [this] {
+        if (m_offers)
+            m_offers->startChristmasOffer();
+    };
     m_host->towerNear = [this](const Vector2& point, float range) { return m_towers->findTowerNear(point, range); };
     m_host->towerDescription = [this](const cTowerBase* tower, sTowerTarget& out) {
         if (!tower || !m_towers->owns(tower))
@@ -284,6 +294,7 @@ void cGame::build()
         return true;
     };
     m_host->enemyRemoved = [this](const cEnemyBase* unit) { m_towers->onEnemyRemoved(unit); };
+    m_host->prizeBoxTaken = [this](const Vector2& point) { addPrizeButton(m_camera->worldToScreen(point)); };
     m_host->healthBar = [this](const cEnemyBase& unit) {
         if (cHealthBar* bars = m_towers->getHealthBar())
             bars->drawEnemy(unit);
@@ -361,6 +372,8 @@ void cGame::unload()
     s_game = nullptr;
     m_built = false;
     m_editor.reset();
+    resetPrizeButtons();
+    m_prizeButtons.reset();
     m_evilView.reset();
     m_evilFlag = false;
     // Before the towers: an effect over towers leaves the manager as it goes.
@@ -371,6 +384,8 @@ void cGame::unload()
     if (m_bullets)
         m_bullets->clear();
     m_weather.reset();
+    m_santa.reset();
+    m_newYearView.reset();
     m_floating.reset();
     m_dissolvings.reset();
     m_confirmation.reset();
@@ -520,6 +535,15 @@ bool cGame::startMissionAt(int mission)
     if (reports)
         reports->startTimedEventNoParams(getPlayWorldMissionKey());
     clearMission();
+    resetPrizeButtons();
+    // Each world counts its own prize boxes: eight of one world bring the sleigh.
+    state()->m_prizeBoxMask = state()->m_prizeBoxMaskLoaded = state()->m_prizeBoxMaskLast =
+        state()->getInt(formatProfileKey(KEY_PRIZE_BOX_STATE, m_world->getWorldNumberValue()), 0);
+    m_santa.reset();
+    m_newYearView.reset();
+    m_newYearDone = false;
+    if (m_offers && (m_newYearView = m_offers->createNewYearView()))
+        m_newYearView->setCloseHandler(&call<&cGame::onNewYearViewClosed>, this);
     state()->m_unitsDestroyed = 0;
     state()->m_moneySpent = 0;
     // Supplies used in one mission last that mission only.
@@ -537,6 +561,19 @@ bool cGame::startMissionAt(int mission)
     setSpeedUp(false);
     setPaused(true);
     m_towersBar->readHeroTowers();
+    // A new run: its stars are paid anew and the tracker starts from 0.
+    m_survivalStarsCredited = 0;
+    if (m_survivalOffer)
+        m_survivalOffer->close();
+    if (m_panel) {
+        const bool survival = state()->isSurvivalMode() && m_survivalParts.tracker;
+        if (survival && !m_panel->getTracker())
+            m_panel->setTracker(m_survivalParts.tracker());
+        else if (!survival)
+            m_panel->setTracker(nullptr);
+        if (iTrackingPanel* tracker = m_panel->getTracker())
+            tracker->reset();
+    }
     Engine::log("(II) Mission %d of world %d started.", mission + 1, m_world->getWorldNumberValue());
     if (!resumeSavedMission())
         startWave(0);
@@ -622,6 +659,10 @@ void cGame::simulate(float dt)
         dt -= t;
         if (s->m_lives <= 0) {
             m_towers->removeTowersAt(m_world->getTowerPlaces());
+            if (s->isSurvivalMode() && m_survivalParts.offer && !effectsHold(t)) {
+                openSurvivalOffer();
+                return;
+            }
             if (!effectsHold(t)) {
                 if (g_gameSoundManager)
                     g_gameSoundManager->play(s->isSurvivalMode() ? "mission_completed" : "game_over");
@@ -643,7 +684,8 @@ void cGame::simulate(float dt)
         m_bullets->update(t);
         // A unit that takes the last life may also be the wave's last: the
         // loss is seen at the next step, never a cleared wave.
-        if (m_world->update(t) && m_enemies->getEnemyCount() == 0 && s->m_lives > 0 && !effectsHold(t)) {
+        if (m_world->update(t) && m_enemies->getEnemyCount() == 0 && s->m_lives > 0 && noPrizePending() &&
+            !effectsHold(t)) {
             m_state = STATE_WAVE_CLEARED;
             return;
         }
@@ -861,6 +903,101 @@ void cGame::restartMission()
     startMissionAt(state()->m_mission);
 }
 
+int cGame::getSurvivalScore() const
+{
+    const cGameState* s = state();
+    const int built = m_towers ? m_towers->getTowersBuilt() : 0;
+    return std::max(0, s->getMoney()) + s->m_moneySpent + built + s->m_unitsDestroyed;
+}
+
+void cGame::openSurvivalOffer()
+{
+    cGameState* s = state();
+    setSpeedUp(false);
+    m_bullets->clear();
+    m_enemies->clear();
+    m_towers->cancelDrag();
+    m_world->setGameOverTint(true);
+    deleteSavedGame();
+    if (g_gameSoundManager)
+        g_gameSoundManager->play("mission_completed");
+    // The wave in progress is the one lost; the stars of a run are paid
+    // once, so a resumed run that ends again pays only the waves added.
+    const int stars = survivalStars(s->m_wave);
+    if (stars > m_survivalStarsCredited) {
+        s->setStars(s->getStars() + stars - m_survivalStarsCredited);
+        m_survivalStarsCredited = stars;
+        s->save();
+    }
+    if (!m_survivalOffer)
+        m_survivalOffer = m_survivalParts.offer();
+    m_state = STATE_SURVIVAL_OVER;
+    if (!m_survivalOffer) {
+        endMission(kEndLost);
+        return;
+    }
+    Engine::log("(II) Survival run over after %d waves.", s->m_wave);
+    m_survivalOffer->open(getSurvivalScore(), stars);
+}
+
+void cGame::updateSurvivalOffer(float dt)
+{
+    if (!m_survivalOffer)
+        return;
+    switch (m_survivalOffer->update(dt)) {
+    case iSurvivalOffer::ACTION_ACCEPT:
+        if (!acceptSurvivalOffer()) {
+            Engine::log("(II) Survival: the stars do not cover the resume; the shop opens.");
+            openShopAtFirstPage();
+        }
+        break;
+    case iSurvivalOffer::ACTION_DECLINE: declineSurvivalOffer(); break;
+    case iSurvivalOffer::ACTION_LEAVE:
+        m_survivalOffer->close();
+        if (cTutorialManager* lessons = tutorials())
+            lessons->stop(cTutorial::TOWERS_MANAGEMENT);
+        endPlayEvent("go_survival_list");
+        goToSurvivalList();
+        break;
+    default: break;
+    }
+}
+
+bool cGame::acceptSurvivalOffer()
+{
+    cGameState* s = state();
+    if (!m_survivalOffer || m_state != STATE_SURVIVAL_OVER)
+        return false;
+    const int price = m_survivalOffer->getPrice();
+    if (s->getStars() < price)
+        return false;
+    s->m_lives = m_survivalOffer->getLives();
+    const char* strikes = getProfileKey(KEY_SECURITY_STRIKES);
+    s->setInt(strikes, s->getInt(strikes, 0) + m_survivalOffer->getSecurityStrikes());
+    s->setStars(s->getStars() - price);
+    m_world->setGameOverTint(false);
+    securityStrike();
+    m_survivalOffer->close();
+    const char* packs = getProfileKey(KEY_NEW_PACKS_SHOWN);
+    if (s->getInt(packs, 0) == 0)
+        s->setInt(packs, 1);
+    s->save();
+    if (m_panel)
+        m_panel->refresh();
+    m_state = STATE_PLAYING;
+    Engine::log("(II) Survival resumed with %d lives for %d stars.", s->m_lives, price);
+    return true;
+}
+
+void cGame::declineSurvivalOffer()
+{
+    if (m_survivalOffer)
+        m_survivalOffer->close();
+    m_enemies->clear();
+    Engine::log("(II) Survival: the run starts again.");
+    restartMission();
+}
+
 void cGame::saveHeroSlots()
 {
     if (m_towersBar)
@@ -985,6 +1122,78 @@ void cGame::giveAward(int id)
 {
     if (cNotification* notification = cApp::getNotification())
         notification->notify(id, nullptr, false);
+}
+
+// ------------------------------------------------------------- prize boxes
+
+Vector2 cGame::getPrizeTarget() const
+{
+    return Vector2(float(gfxRenderer::s_screenWidth) * 0.5f, 0.0f);
+}
+
+cPrizeBoxButton* cGame::addPrizeButton(const Vector2& screenPoint)
+{
+    if (!m_prizeButtons)
+        return nullptr;
+    Engine::iXML* layout = acquireLayout("game/game.xml");
+    Engine::iXML* node = nullptr;
+    if (!layout || !layout->getChild("prize_button", node) || !node) {
+        // Without its picture the box could be neither seen nor clicked:
+        // the prize still counts (the unit set its bit), it is only told.
+        Engine::log("(EE) \"game/game.xml\": no \"prize_button\"; the prize box is credited at once.");
+        releaseLayout(&layout);
+        notifyPrizeBox();
+        return nullptr;
+    }
+    auto* box = new cPrizeBoxButton(m_prizeCount++, node);
+    releaseLayout(&layout);
+    box->setPosition(&screenPoint);
+    box->prizeTarget = [this] { return getPrizeTarget(); };
+    box->clicked = [this] {
+        if (m_camera)
+            m_camera->stopDrag();
+    };
+    box->arrived = [this](cPrizeBoxButton&) { notifyPrizeBox(); };
+    m_prizeButtons->add(box);
+    Engine::log("(II) A prize box dropped at %.0f, %.0f.", double(screenPoint.x), double(screenPoint.y));
+    return box;
+}
+
+bool cGame::noPrizePending() const
+{
+    if (!m_prizeButtons)
+        return true;
+    for (size_t i = 0; i < m_prizeButtons->size(); ++i)
+        if (m_prizeButtons->at(i)->isVisible())
+            return false;
+    return true;
+}
+
+void cGame::notifyPrizeBox()
+{
+    Engine::log("(II) A prize box credited (collected mask %d).", state() ? state()->m_prizeBoxMask : 0);
+    cNotification* notification = cApp::getNotification();
+    if (!notification || !state())
+        return;
+    // Announced again for every box until the last one of the eight is in.
+    const bool replay = !(state()->m_prizeBoxMask == 255 && noPrizePending());
+    notification->notify(kPrizeBoxAward, cApp::getPrizeBoxControl(), replay);
+}
+
+void cGame::resetPrizeButtons()
+{
+    if (m_prizeButtons) {
+        // A box still on screen was taken all the same: it is told now.
+        for (size_t i = 0; i < m_prizeButtons->size(); ++i) {
+            guiObject* box = m_prizeButtons->at(i);
+            if (box->isVisible()) {
+                box->setVisible(false);
+                notifyPrizeBox();
+            }
+        }
+        m_prizeButtons->clear();
+    }
+    m_prizeCount = 0;
 }
 
 bool cGame::isBusy() const
@@ -1221,6 +1430,7 @@ void cGame::handleHud(int id)
 bool cGame::isDialogUp() const
 {
     return (m_victory && m_victory->isVisible()) || (m_defeat && m_defeat->isVisible()) ||
+           (m_survivalOffer && m_survivalOffer->isOpen()) ||
            (m_menu && m_menu->isVisible()) || (m_panel && m_panel->isDialogVisible());
 }
 
@@ -1275,7 +1485,8 @@ int cGame::update(float dt)
     if (m_markers)
         m_markers->update(dt);
 
-    if (!s->m_heroCollection && !isDialogUp() && !evilHoldsInput()) {
+    if (!s->m_heroCollection && !isDialogUp() && !evilHoldsInput() &&
+        !(m_newYearView && m_newYearView->isVisible())) {
         int id = m_hud->update(dt);
         if (id == 0 && cApp::isBackRequested()) {
             cApp::clearBackRequest();
@@ -1285,9 +1496,12 @@ int cGame::update(float dt)
     }
 
     switch (m_state) {
-    case STATE_PLAYING:
+    case STATE_PLAYING: {
+        const bool offerWasOpen = m_panel->isDialogVisible();
         m_panel->update(dt);
         if (m_panel->isDialogVisible()) {
+            if (!offerWasOpen && m_enemies)
+                m_enemies->silenceUnits();
             m_world->updateBaseState();
             break;
         }
@@ -1299,8 +1513,14 @@ int cGame::update(float dt)
             m_nasties->update(dt);
         if (!evilHoldsInput())
             updateKeys();
+        // Before the bar and the towers: a click on a box is the box's alone.
+        if (m_prizeButtons)
+            m_prizeButtons->update(dt);
+        if (isFeastHolding(dt))
+            break;
         simulate(m * dt);
         break;
+    }
     case STATE_MENU:
         if (m_menu->update(dt))
             cApp::hideBanner();
@@ -1322,8 +1542,18 @@ int cGame::update(float dt)
             m_nasties->stopAll();
         updateCollection(dt);
         break;
+    case STATE_NEW_YEAR:
+        if (m_newYearView)
+            m_newYearView->update(dt);
+        else
+            m_state = STATE_PLAYING;
+        break;
+    case STATE_SURVIVAL_OVER: updateSurvivalOffer(dt); break;
     default: break;
     }
+    if (m_state == STATE_PLAYING && s->isSurvivalMode())
+        if (iTrackingPanel* tracker = m_panel->getTracker())
+            tracker->setScore(getSurvivalScore());
     // The shell acts on a result once: the shop or the options come back
     // to this screen, which must not send the player there again.
     const int result = m_result;
@@ -1372,6 +1602,8 @@ void cGame::draw()
     m_camera->applyTransform();
     m_towers->drawDragged();
     resetView();
+    if (m_prizeButtons)
+        m_prizeButtons->draw();
     m_nextAttack->draw();
     if (m_amenities || m_nasties) {
         m_camera->applyTransform();
@@ -1385,12 +1617,16 @@ void cGame::draw()
         m_hud->draw();
     m_towersBar->draw();
     m_towers->drawPanel();
+    if (m_santa)
+        m_santa->draw();
     if (m_waveBanner)
         m_waveBanner->draw();
     if (m_hardSign)
         m_hardSign->draw();
     m_victory->draw();
     m_defeat->draw();
+    if (m_survivalOffer)
+        m_survivalOffer->draw();
     m_menu->draw();
     if (m_confirmation)
         m_confirmation->draw();
@@ -1399,8 +1635,56 @@ void cGame::draw()
     if (m_evilView)
         m_evilView->draw();
     m_panel->draw();
+    if (m_newYearView)
+        m_newYearView->draw();
     if (m_editor)
         m_editor->draw();
+}
+
+// ------------------------------------------------------------ winter feast
+
+void cGame::tryStartSantaEffect()
+{
+    const cGameState* s = state();
+    if (m_santa || !m_offers || !s || countPrizeBoxes(s->m_prizeBoxMask) != 8)
+        return;
+    m_santa = m_offers->createSantaEffect();
+    if (m_santa)
+        Engine::log("(II) The sleigh comes.");
+}
+
+bool cGame::isFeastHolding(float dt)
+{
+    if (!m_santa)
+        return false;
+    m_santa->update(dt);
+    return !m_santa->isFinished() || (m_newYearView && m_newYearView->isVisible());
+}
+
+void cGame::showBonusDialog()
+{
+    if (!m_newYearView || m_newYearDone || m_newYearView->isVisible())
+        return;
+    m_state = STATE_NEW_YEAR;
+    if (m_enemies)
+        m_enemies->silenceUnits();
+    setSpeedUp(false);
+    m_newYearView->show(true);
+    Engine::log("(II) New Year gifts shown.");
+}
+
+void cGame::onNewYearViewClosed()
+{
+    if (!m_newYearView || !m_newYearView->isBannerShown())
+        return;
+    if (g_explodingManager)
+        g_explodingManager->clear();
+    m_newYearView->show(false);
+    m_newYearDone = true;
+    if (m_panel)
+        m_panel->refresh();
+    m_state = STATE_PLAYING;
+    Engine::log("(II) New Year gifts closed.");
 }
 
 // ------------------------------------------------------------ saved mission

@@ -51,6 +51,7 @@ constexpr const char* kPatterns[PROFILE_KEY_COUNT] = {
     "halloween_buff_type",
     "halloween_buff_number",
     "stars_reward_day",
+    "beginer_pack_given",
 };
 
 constexpr int kBufferSize = 100;

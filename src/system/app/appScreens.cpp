@@ -17,6 +17,7 @@
 #include "menu/cMainMenu.h"
 #include "menu/cTwitterButton.h"
 #include "shop/cShopScreen.h"
+#include "tournament/cSurvivalOffer.h"
 
 std::unique_ptr<iAppScreen> createAppScreen(int mode)
 {
@@ -28,6 +29,7 @@ std::unique_ptr<iAppScreen> createAppScreen(int mode)
     case APP_MODE_MISSION: {
         auto game = std::make_unique<cGame>();
         game->setHalloweenParts(makeHalloweenParts());
+        game->setSurvivalParts(cSurvivalOffer::makeParts());
         return game;
     }
     case APP_MODE_SHOP: return std::make_unique<cShopScreen>();

@@ -39,9 +39,13 @@
 #include "events/cReminder.h"
 #include "social/cFacebookComponent.h"
 #include "social/socialLinks.h"
+#include "shop/cPurchaseDispatcher.h"
 #include "tournament/cServerScore.h"
 #include "tournament/cSurvivalFBDelegate.h"
 #include "tournament/cTournamentEventManager.h"
+#include "events/cMissionOffers.h"
+#include "game/mission/cGame.h"
+#include "tournament/cTournamentNotificationQueue.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
 #include "system/widgets/cAddStarsDialog.h"
@@ -50,6 +54,7 @@
 #include "system/widgets/cToolTip.h"
 
 #include "cAchievementsSystem.h"
+#include "cInAppPurchase.h"
 #include "cImageLoader.h"
 #include "cInput.h"
 #include "cProfile.h"
@@ -122,6 +127,14 @@ struct sShell {
     // The daily stars reward and the announcement it opens.
     std::unique_ptr<cReminder> reminder;
     std::unique_ptr<cAddStarsDialog> addStars;
+    // The player's timed offers, made after the game state and the prices,
+    // gone before them; the mission screen reads them.
+    std::unique_ptr<cMissionOffers> offers;
+    // Made with the screens when the store is on; the dialogs that wait for
+    // its results leave it by themselves.
+    bool offlineStore = false;
+    std::unique_ptr<cPurchaseDispatcher> purchases;
+    std::unique_ptr<cTournamentNotificationQueue> tournamentQueue;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -233,7 +246,11 @@ void createTournament()
         return;
     if (!s.serverScore)
         s.serverScore = std::make_unique<cServerScore>();
+    if (!s.tournamentQueue)
+        s.tournamentQueue = std::make_unique<cTournamentNotificationQueue>();
     s.tournament = std::make_unique<cTournamentEventManager>();
+    s.tournament->setNotificationSink(
+        [queue = s.tournamentQueue.get()](const sTournamentNotification& note) { queue->push(note); });
     if (!s.social)
         s.social = createFacebookComponent(new cSurvivalFBDelegate());
 }
@@ -243,9 +260,28 @@ void createTournament()
 void destroyTournament()
 {
     sShell& s = shell();
+    s.tournamentQueue.reset();
     s.tournament.reset();
     s.social.reset();
     s.serverScore.reset();
+}
+
+void createOffers()
+{
+    sShell& s = shell();
+    s.offers.reset();
+    if (cGameState::getInstance() && cPriceTable::getInstance())
+        s.offers = std::make_unique<cMissionOffers>();
+    if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
+        game->setOffers(s.offers.get());
+}
+
+void destroyOffers()
+{
+    sShell& s = shell();
+    if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
+        game->setOffers(nullptr);
+    s.offers.reset();
 }
 
 void finishRestore()
@@ -331,6 +367,11 @@ void handleResult(int result)
             cApp::setMode(APP_MODE_OPTIONS, false);
             cApp::s_optionsReturnMode = APP_MODE_MISSION;
             tellOptionsWhereFrom(true);
+        } else if (result == 5) {
+            // A survival run left: back to the tournament's screen.
+            cApp::showBanner();
+            cApp::s_selectionPage = 3;
+            cApp::setMode(APP_MODE_SELECTION, true);
         } else if (result == 6) {
             cApp::showBanner();
             cApp::setMode(APP_MODE_MAIN_MENU, true);
@@ -486,11 +527,19 @@ void cApp::createScreens()
         s.supplies = std::make_unique<cSuppliesControl>();
     if (!cPriceTable::getInstance())
         s.prices = std::make_unique<cPriceTable>();
+    if (s.offlineStore && !s.purchases && !cPurchaseDispatcher::getInstance()) {
+        s.purchases = std::make_unique<cPurchaseDispatcher>(Engine::getInAppPurchase());
+        if (const cGameState* state = cGameState::getInstance())
+            for (const std::string& key : state->m_purchaseKeys)
+                s.purchases->declare(key);
+        Engine::log("(II) Offline store: purchases are given without payment.");
+    }
 
     // Splash, main menu, selection, mission, shop, options; the comics are
     // made each time their mode is entered.
     for (int mode = APP_MODE_SPLASH; mode <= APP_MODE_OPTIONS; ++mode)
         s.screens[size_t(mode)] = s.screenFactory(mode);
+    createOffers();
     // The splash asks for these while it shows; made here too so that a
     // splash without pictures never leaves the game without them.
     createGameSingletons();
@@ -608,6 +657,8 @@ void cApp::update(float dt)
         s.serverScore->update(dt);
     if (s.tournament)
         s.tournament->update(dt);
+    if (s.offers)
+        s.offers->update(dt);
 
     if (s.updater) {
         if (s.updater->step())
@@ -627,6 +678,15 @@ void cApp::update(float dt)
         return;
     }
 
+    if (s.purchases) {
+        s.purchases->deliver();
+        // The purchase dialog is modal: the screen under it waits.
+        if (s.state == STATE_RUNNING && s.purchases->updateDialog(dt)) {
+            clearBackRequest();
+            return;
+        }
+    }
+
     if (s.state == STATE_RUNNING && isValidMode(s_mode)) {
         if (cTutorialManager* tutorials = getTutorialManager())
             tutorials->update(dt);
@@ -641,6 +701,10 @@ void cApp::update(float dt)
             s.addStars->update(dt);
             blocking = true;
         }
+        // The tournament's news hold the screen's input while one shows;
+        // the splash and loading never show them.
+        if (!blocking && s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            blocking = s.tournamentQueue->update(dt);
         if (!blocking) {
             int result = 0;
             if (iAppScreen* screen = s.screens[size_t(s_mode)].get())
@@ -701,6 +765,10 @@ void cApp::render()
             g_toolTip->draw();
         if (s.addStars)
             s.addStars->draw();
+        if (s.purchases)
+            s.purchases->drawDialog();
+        if (s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            s.tournamentQueue->draw();
         drawScreenFade();
     }
     if (s.modalDialog)
@@ -732,6 +800,7 @@ void cApp::onReloadProfile()
     // The player switched: the old player's profile must not be written over
     // the new one's files on its way out.
     destroyTournament();
+    destroyOffers();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
@@ -743,6 +812,7 @@ void cApp::onReloadProfile()
     s.gameState->load();
     createNotification();
     createTournament();
+    createOffers();
     if (g_toolTip) {
         s.gameState->addProfileUser(g_toolTip);
         g_toolTip->reloadShownFlags();
@@ -819,6 +889,8 @@ bool cApp::shutdown()
     s.firstFrameTime = -1.0;
     if (iAppScreen* mission = s.screens[APP_MODE_MISSION].get())
         mission->beforePurge();
+    // A running offer stamps the moment the game is left, saved with the rest.
+    destroyOffers();
     saveGameState();
     if (s.state != STATE_START)
         purgeMode(s_mode);
@@ -827,6 +899,7 @@ bool cApp::shutdown()
     for (int mode : {APP_MODE_SPLASH, APP_MODE_MISSION, APP_MODE_OPTIONS, APP_MODE_SHOP, APP_MODE_SELECTION,
                      APP_MODE_MAIN_MENU, APP_MODE_COMICS})
         s.screens[size_t(mode)].reset();
+    s.purchases.reset();
 
     if (g_toolTip && s.gameState)
         s.gameState->removeProfileUser(g_toolTip);
@@ -1034,6 +1107,16 @@ void cApp::backupProfile(bool force)
     Engine::log("runBackup %s", summary.c_str());
     if (Engine::iEngine* engine = Engine::iEngine::getInstance())
         engine->runBackup(summary);
+}
+
+void cApp::setOfflineStore(bool enabled)
+{
+    shell().offlineStore = enabled;
+}
+
+bool cApp::isOfflineStore()
+{
+    return shell().offlineStore;
 }
 
 std::string cApp::getPromocode()

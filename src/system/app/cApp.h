@@ -102,6 +102,10 @@ public:
     static std::string getPromocode();
     static bool hasPromocode() { return !getPromocode().empty(); }
     static int getPromocodeBonusPercent() { return 30; }
+    // The star shop and the beginner's pack over the engine's own store,
+    // which takes no payment (--offline-store); set before the first update.
+    static void setOfflineStore(bool enabled);
+    static bool isOfflineStore();
     static const char* getVersion() { return "1.0"; }
     static uint32_t getAllAchievementsMask() { return 0x780FFFFFu; }
     static uint32_t getCompletedAchievementsMask();

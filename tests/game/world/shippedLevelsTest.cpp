@@ -125,7 +125,7 @@ TEST_F(ShippedLevelsTest, EveryCampaignMissionLoadsAndTheyGrowHarder)
     std::vector<sMissionFacts> all;
     for (int w = 0; w < cWorld::getWorldCount(); ++w) {
         const int number = cWorld::getWorldNumber(w);
-        EXPECT_TRUE(number != 200 && number != 400) << "special world numbers stay free";
+        EXPECT_NE(number, cWorld::kSpecialWorld) << "special world numbers stay free";
         if (config->isComingSoon(w) || number == cWorld::kSurvivalWorld)
             continue;
         ASSERT_TRUE(m_world->selectWorld(w, false));
