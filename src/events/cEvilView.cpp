@@ -38,6 +38,12 @@ cEvilView::cEvilView() : m_appearEffect(std::make_unique<cAppearEffect>())
     releaseLayout(&document);
 }
 
+cEvilView::cEvilView(Engine::iXML* document) : m_appearEffect(std::make_unique<cAppearEffect>())
+{
+    if (document)
+        load(document);
+}
+
 cEvilView::~cEvilView() = default;
 
 void cEvilView::load(Engine::iXML* node)

@@ -30,6 +30,8 @@ class guiImage;
 class cEvilView final : public iEvilView {
 public:
     cEvilView();
+    // From a document in place of the view file (tests).
+    explicit cEvilView(Engine::iXML* document);
     ~cEvilView() override;
     cEvilView(const cEvilView&) = delete;
     cEvilView& operator=(const cEvilView&) = delete;

@@ -1,5 +1,6 @@
 #include "cHalloween2013ComplexitySelector.h"
 
+#include "game/hud/cStatistic.h"
 #include "game/mission/cGame.h"
 #include "game/state/cGameState.h"
 #include "game/state/profileKeys.h"
@@ -138,6 +139,8 @@ void cHalloween2013ComplexitySelector::apply()
     if (state->getStars() < m_easy.cost) {
         Engine::log("(II) Halloween: %d stars are short of %d; the money-and-lives offer opens.", state->getStars(),
                     m_easy.cost);
+        if (cStatistic* panel = game->getPanel())
+            panel->showGetMoneyLives();
         return;
     }
     state->setStars(state->getStars() - m_easy.cost);

@@ -88,6 +88,7 @@ public:
     virtual void applyWaveFactors(const sWaveFactors& factors);
 
     void setColor(uint32_t argb);
+    uint32_t getColor() const { return m_color; }
     void setOrder(int order) { m_order = order; }
     int getOrder() const { return m_order; }
     void setKilledByStrike(bool killed) { m_killedByStrike = killed; }

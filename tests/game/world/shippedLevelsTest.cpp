@@ -125,12 +125,13 @@ TEST_F(ShippedLevelsTest, EveryCampaignMissionLoadsAndTheyGrowHarder)
     std::vector<sMissionFacts> all;
     for (int w = 0; w < cWorld::getWorldCount(); ++w) {
         const int number = cWorld::getWorldNumber(w);
-        EXPECT_TRUE(number != 100 && number != 200 && number != 400) << "special world numbers stay free";
+        EXPECT_NE(number, cWorld::kSpecialWorld) << "special world numbers stay free";
         if (config->isComingSoon(w) || number == cWorld::kSurvivalWorld)
             continue;
         ASSERT_TRUE(m_world->selectWorld(w, false));
         EXPECT_FALSE(m_world->getTitle().empty());
-        ASSERT_GE(m_world->getMissionCount(), 4) << "world " << number;
+        // A holiday world is a short one.
+        ASSERT_GE(m_world->getMissionCount(), cWorld::getHolidayNumber(w) ? 2 : 4) << "world " << number;
         ++campaignWorlds;
         std::vector<sMissionFacts> world;
         for (int m = 0; m < m_world->getMissionCount(); ++m) {
