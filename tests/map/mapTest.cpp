@@ -63,7 +63,7 @@ TEST_F(Map, MissionStatesFromTheProfile)
         {"a finished world", 1, {{0, 3}, {1, 4}, {2, 2}, {3, 3}}, {3, 4, 2, 3}},
         {"stored open after a closed one", 0, {{2, 1}}, {1, 0, 1, 0}},
         {"a damaged state shows within range", 0, {{0, 99}}, {4, 1, 0, 0}},
-        {"survival", 4, {}, {1}},
+        {"survival", 5, {}, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,12 +100,12 @@ TEST_F(Map, StarsShownAreTheGameStates)
 
     cWorldSelector worlds(xml.get());
     worlds.build();
-    ASSERT_EQ(worlds.getIcons().size(), 6u);
+    ASSERT_EQ(worlds.getIcons().size(), 7u);
     EXPECT_EQ(worlds.getIcons()[1]->m_stars->getText(), L"Stars 7 / 16");
     // World icons are never locked; the announced world is coming soon.
     for (const auto& icon : worlds.getIcons())
         EXPECT_EQ(icon->m_state, icon->m_worldNumber == 4 ? cWorldIcon::STATE_COMING_SOON : cWorldIcon::STATE_OPEN);
-    EXPECT_TRUE(worlds.getIcons()[4]->m_survivalWorld);
+    EXPECT_TRUE(worlds.getIcons()[5]->m_survivalWorld);
 }
 
 TEST_F(Map, TextFormatsFillOnlyNumbers)
@@ -224,14 +224,14 @@ TEST_F(Map, WorldPagesAndIconScale)
         later.build();
         EXPECT_EQ(later.getSlidePage()->m_currentPage, 3);
     }
-    for (int w = 3; w < 6; ++w)
+    for (int w = 3; w < 7; ++w)
         finish(w);
     cWorldSelector worlds(xml.get());
     worlds.build();
-    // Six worlds, one a page, all finished: the page chosen last counts,
+    // Seven worlds, one a page, all finished: the page chosen last counts,
     // and page 9 is out of range and opens the last.
-    EXPECT_EQ(worlds.getPageCount(), 6);
-    EXPECT_EQ(worlds.getSlidePage()->m_currentPage, 5);
+    EXPECT_EQ(worlds.getPageCount(), 7);
+    EXPECT_EQ(worlds.getSlidePage()->m_currentPage, 6);
     ASSERT_NE(worlds.getPageMarker(), nullptr);
     EXPECT_EQ(worlds.getSlidePage()->m_pageWidth, 230);
 

@@ -6,6 +6,7 @@
 #include "game/hud/cInGameMenu.h"
 #include "game/hud/cNextAttack.h"
 #include "game/hud/cNextMission.h"
+#include "game/hud/cPrizeBoxButton.h"
 #include "game/hud/cStatistic.h"
 #include "game/hud/cTowersBar.h"
 #include "game/hud/cWaveInfoEffect.h"
@@ -43,6 +44,7 @@
 #include "system/widgets/cDialog.h"
 #include "system/widgets/cGlowCheckBox.h"
 #include "system/widgets/cNotification.h"
+#include "system/widgets/cPrizeBoxAdditionalContol.h"
 #include "system/widgets/cToolTip.h"
 #include "system/widgets/guiButton.h"
 #include "system/widgets/guiCheckBox.h"
@@ -96,6 +98,8 @@ constexpr float kStrikeSpeed = 600.0f;
 // Effects still playing hold a cleared wave or a lost mission back so that
 // the last explosion is seen; one that never ends holds it no longer than this.
 constexpr float kMaxEffectsWait = 5.0f;
+// The announcement that shows the prize boxes found so far.
+constexpr int kPrizeBoxAward = 27;
 
 cGameState* state()
 {
@@ -221,6 +225,8 @@ void cGame::build()
     m_zoomFactor = 1.0f;
     m_initialZoom = 1.0f;
     m_hud = std::make_unique<guiManager>();
+    m_prizeButtons = std::make_unique<guiManager>();
+    m_prizeCount = 0;
     readLayout();
     if (g_explodingManager)
         g_explodingManager->clear();
@@ -284,6 +290,7 @@ void cGame::build()
         return true;
     };
     m_host->enemyRemoved = [this](const cEnemyBase* unit) { m_towers->onEnemyRemoved(unit); };
+    m_host->prizeBoxTaken = [this](const Vector2& point) { addPrizeButton(m_camera->worldToScreen(point)); };
     m_host->healthBar = [this](const cEnemyBase& unit) {
         if (cHealthBar* bars = m_towers->getHealthBar())
             bars->drawEnemy(unit);
@@ -358,6 +365,8 @@ void cGame::unload()
     s_game = nullptr;
     m_built = false;
     m_editor.reset();
+    resetPrizeButtons();
+    m_prizeButtons.reset();
     if (m_enemies)
         m_enemies->clear();
     if (m_bullets)
@@ -514,6 +523,7 @@ bool cGame::startMissionAt(int mission)
     if (reports)
         reports->startTimedEventNoParams(getPlayWorldMissionKey());
     clearMission();
+    resetPrizeButtons();
     // Each world counts its own prize boxes: eight of one world bring the sleigh.
     state()->m_prizeBoxMask = state()->m_prizeBoxMaskLoaded = state()->m_prizeBoxMaskLast =
         state()->getInt(formatProfileKey(KEY_PRIZE_BOX_STATE, m_world->getWorldNumberValue()), 0);
@@ -636,7 +646,8 @@ void cGame::simulate(float dt)
         m_bullets->update(t);
         // A unit that takes the last life may also be the wave's last: the
         // loss is seen at the next step, never a cleared wave.
-        if (m_world->update(t) && m_enemies->getEnemyCount() == 0 && s->m_lives > 0 && !effectsHold(t)) {
+        if (m_world->update(t) && m_enemies->getEnemyCount() == 0 && s->m_lives > 0 && noPrizePending() &&
+            !effectsHold(t)) {
             m_state = STATE_WAVE_CLEARED;
             return;
         }
@@ -978,6 +989,81 @@ void cGame::giveAward(int id)
         notification->notify(id, nullptr, false);
 }
 
+// ------------------------------------------------------------- prize boxes
+
+Vector2 cGame::getPrizeTarget() const
+{
+    return Vector2(float(gfxRenderer::s_screenWidth) * 0.5f, 0.0f);
+}
+
+cPrizeBoxButton* cGame::addPrizeButton(const Vector2& screenPoint)
+{
+    if (!m_prizeButtons)
+        return nullptr;
+    Engine::iXML* layout = acquireLayout("game/game.xml");
+    Engine::iXML* node = nullptr;
+    if (!layout || !layout->getChild("prize_button", node) || !node) {
+        // Without its picture the box could be neither seen nor clicked:
+        // the prize still counts (the unit set its bit), it is only told.
+        Engine::log("(EE) \"game/game.xml\": no \"prize_button\"; the prize box is credited at once.");
+        releaseLayout(&layout);
+        notifyPrizeBox();
+        return nullptr;
+    }
+    auto* box = new cPrizeBoxButton(m_prizeCount++, node);
+    releaseLayout(&layout);
+    box->setPosition(&screenPoint);
+    box->prizeTarget = [this] { return getPrizeTarget(); };
+    box->clicked = [this] {
+        if (m_camera)
+            m_camera->stopDrag();
+    };
+    box->arrived = [this](cPrizeBoxButton&) {
+        notifyPrizeBox();
+        tryStartSantaEffect();
+    };
+    m_prizeButtons->add(box);
+    Engine::log("(II) A prize box dropped at %.0f, %.0f.", double(screenPoint.x), double(screenPoint.y));
+    return box;
+}
+
+bool cGame::noPrizePending() const
+{
+    if (!m_prizeButtons)
+        return true;
+    for (size_t i = 0; i < m_prizeButtons->size(); ++i)
+        if (m_prizeButtons->at(i)->isVisible())
+            return false;
+    return true;
+}
+
+void cGame::notifyPrizeBox()
+{
+    Engine::log("(II) A prize box credited (collected mask %d).", state() ? state()->m_prizeBoxMask : 0);
+    cNotification* notification = cApp::getNotification();
+    if (!notification || !state())
+        return;
+    // Announced again for every box until the last one of the eight is in.
+    const bool replay = !(state()->m_prizeBoxMask == 255 && noPrizePending());
+    notification->notify(kPrizeBoxAward, cApp::getPrizeBoxControl(), replay);
+}
+
+void cGame::resetPrizeButtons()
+{
+    if (m_prizeButtons) {
+        // A box still on screen was taken all the same: it is told now.
+        for (size_t i = 0; i < m_prizeButtons->size(); ++i) {
+            guiObject* box = m_prizeButtons->at(i);
+            if (box->isVisible()) {
+                box->setVisible(false);
+                notifyPrizeBox();
+            }
+        }
+        m_prizeButtons->clear();
+    }
+    m_prizeCount = 0;
+}
+
 bool cGame::isBusy() const
 {
     return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU || m_state == STATE_VICTORY ||
@@ -1207,6 +1293,9 @@ int cGame::update(float dt)
             break;
         }
         updateKeys();
+        // Before the bar and the towers: a click on a box is the box's alone.
+        if (m_prizeButtons)
+            m_prizeButtons->update(dt);
         if (isFeastHolding(dt))
             break;
         simulate(m * dt);
@@ -1282,6 +1371,8 @@ void cGame::draw()
     m_camera->applyTransform();
     m_towers->drawDragged();
     resetView();
+    if (m_prizeButtons)
+        m_prizeButtons->draw();
     m_nextAttack->draw();
     if (!state()->m_heroCollection)
         m_hud->draw();
@@ -1312,7 +1403,7 @@ void cGame::draw()
 void cGame::tryStartSantaEffect()
 {
     const cGameState* s = state();
-    if (m_santa || !m_offers || !s || countPrizeBoxes(s->m_prizeBoxMask) != 8)
+    if (m_santa || !m_offers || !s || countPrizeBoxes(s->m_prizeBoxMask) != 8 || !noPrizePending())
         return;
     m_santa = m_offers->createSantaEffect();
     if (m_santa)

@@ -22,6 +22,7 @@ class cEntryPointMarkers;
 class cFloatingText;
 class cMissionHost;
 class cPanZoom;
+class cPrizeBoxButton;
 class cTowerHost;
 class cTowersManager;
 class cTowersBar;
@@ -157,6 +158,14 @@ public:
     cInGameMenu* getInGameMenu() const { return m_menu.get(); }
     cNextAttack* getNextAttack() const { return m_nextAttack.get(); }
     cWaveInfoEffect* getWaveBanner() const { return m_waveBanner.get(); }
+    // Prize boxes: dropped where a prize-box unit fell (a screen point),
+    // they fly to the prize target, where each is credited.
+    Vector2 getPrizeTarget() const;
+    cPrizeBoxButton* addPrizeButton(const Vector2& screenPoint);
+    bool noPrizePending() const;
+    void notifyPrizeBox();
+    void resetPrizeButtons();
+    guiManager* getPrizeButtons() const { return m_prizeButtons.get(); }
     // The towers bar's place: a drag of a tower kind (1 bought with money, 2
     // a hero tower, 3 a hero tower in collection mode).
     void startTowerDrag(int kind, int dragKind);
@@ -227,6 +236,7 @@ private:
     int m_endType = 0;
     int m_lastRating = 0;
     int m_waveRepairMoney = 0;
+    int m_prizeCount = 0;
     float m_zoomFactor = 1.0f;
     float m_initialZoom = 1.0f;
     float m_autorepairLeft = -1.0f, m_autorepairTime = 1.0f;
@@ -262,6 +272,7 @@ private:
     std::unique_ptr<cFloatingText> m_floating;
     std::unique_ptr<gfxSprite> m_overlay;
     std::unique_ptr<guiManager> m_hud;
+    std::unique_ptr<guiManager> m_prizeButtons;
     std::unique_ptr<cDialog> m_confirmation;
     std::unique_ptr<cDialog> m_allMissionsDialog;
     std::unique_ptr<cEmitter> m_weather; // taken out of the effects manager: ours alone

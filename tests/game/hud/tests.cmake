@@ -3,6 +3,7 @@
 qm_test(test_game_hud
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/hudTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/prizeBoxTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
 
 # The towers bar on the recording device.
