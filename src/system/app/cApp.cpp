@@ -36,20 +36,25 @@
 #include "system/render/renderSettings.h"
 #include "system/render/screenFade.h"
 #include "system/screens/cOptions.h"
+#include "events/cReminder.h"
 #include "social/cFacebookComponent.h"
 #include "social/socialLinks.h"
+#include "shop/cPurchaseDispatcher.h"
 #include "tournament/cServerScore.h"
 #include "tournament/cSurvivalFBDelegate.h"
 #include "tournament/cTournamentEventManager.h"
 #include "events/cMissionOffers.h"
 #include "game/mission/cGame.h"
+#include "tournament/cTournamentNotificationQueue.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
+#include "system/widgets/cAddStarsDialog.h"
 #include "system/widgets/cNotification.h"
 #include "system/widgets/cPrizeBoxAdditionalContol.h"
 #include "system/widgets/cToolTip.h"
 
 #include "cAchievementsSystem.h"
+#include "cInAppPurchase.h"
 #include "cImageLoader.h"
 #include "cInput.h"
 #include "cProfile.h"
@@ -119,9 +124,17 @@ struct sShell {
     std::unique_ptr<cServerScore> serverScore;
     std::unique_ptr<cFacebookComponent> social;
     std::unique_ptr<cTournamentEventManager> tournament;
+    // The daily stars reward and the announcement it opens.
+    std::unique_ptr<cReminder> reminder;
+    std::unique_ptr<cAddStarsDialog> addStars;
     // The player's timed offers, made after the game state and the prices,
     // gone before them; the mission screen reads them.
     std::unique_ptr<cMissionOffers> offers;
+    // Made with the screens when the store is on; the dialogs that wait for
+    // its results leave it by themselves.
+    bool offlineStore = false;
+    std::unique_ptr<cPurchaseDispatcher> purchases;
+    std::unique_ptr<cTournamentNotificationQueue> tournamentQueue;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -233,7 +246,11 @@ void createTournament()
         return;
     if (!s.serverScore)
         s.serverScore = std::make_unique<cServerScore>();
+    if (!s.tournamentQueue)
+        s.tournamentQueue = std::make_unique<cTournamentNotificationQueue>();
     s.tournament = std::make_unique<cTournamentEventManager>();
+    s.tournament->setNotificationSink(
+        [queue = s.tournamentQueue.get()](const sTournamentNotification& note) { queue->push(note); });
     if (!s.social)
         s.social = createFacebookComponent(new cSurvivalFBDelegate());
 }
@@ -243,6 +260,7 @@ void createTournament()
 void destroyTournament()
 {
     sShell& s = shell();
+    s.tournamentQueue.reset();
     s.tournament.reset();
     s.social.reset();
     s.serverScore.reset();
@@ -254,6 +272,12 @@ void createOffers()
     s.offers.reset();
     if (cGameState::getInstance() && cPriceTable::getInstance())
         s.offers = std::make_unique<cMissionOffers>();
+    // The star shop shows the running offers' extra stars.
+    if (cPurchaseDispatcher* purchases = cPurchaseDispatcher::getInstance())
+        purchases->setOffersSource([] {
+            const cMissionOffers* offers = shell().offers.get();
+            return offers ? offers->getStarOffers() : sStarOffers();
+        });
     if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
         game->setOffers(s.offers.get());
 }
@@ -349,6 +373,11 @@ void handleResult(int result)
             cApp::setMode(APP_MODE_OPTIONS, false);
             cApp::s_optionsReturnMode = APP_MODE_MISSION;
             tellOptionsWhereFrom(true);
+        } else if (result == 5) {
+            // A survival run left: back to the tournament's screen.
+            cApp::showBanner();
+            cApp::s_selectionPage = 3;
+            cApp::setMode(APP_MODE_SELECTION, true);
         } else if (result == 6) {
             cApp::showBanner();
             cApp::setMode(APP_MODE_MAIN_MENU, true);
@@ -463,6 +492,10 @@ void cApp::createGameState()
     cWorld::loadWorldTable();
     createNotification();
     createTournament();
+    if (!s.reminder)
+        s.reminder = std::make_unique<cReminder>();
+    if (!s.addStars)
+        s.addStars = std::make_unique<cAddStarsDialog>();
 }
 
 void cApp::createScreens()
@@ -500,6 +533,13 @@ void cApp::createScreens()
         s.supplies = std::make_unique<cSuppliesControl>();
     if (!cPriceTable::getInstance())
         s.prices = std::make_unique<cPriceTable>();
+    if (s.offlineStore && !s.purchases && !cPurchaseDispatcher::getInstance()) {
+        s.purchases = std::make_unique<cPurchaseDispatcher>(Engine::getInAppPurchase());
+        if (const cGameState* state = cGameState::getInstance())
+            for (const std::string& key : state->m_purchaseKeys)
+                s.purchases->declare(key);
+        Engine::log("(II) Offline store: purchases are given without payment.");
+    }
 
     // Splash, main menu, selection, mission, shop, options; the comics are
     // made each time their mode is entered.
@@ -644,6 +684,15 @@ void cApp::update(float dt)
         return;
     }
 
+    if (s.purchases) {
+        s.purchases->deliver();
+        // The purchase dialog is modal: the screen under it waits.
+        if (s.state == STATE_RUNNING && s.purchases->updateDialog(dt)) {
+            clearBackRequest();
+            return;
+        }
+    }
+
     if (s.state == STATE_RUNNING && isValidMode(s_mode)) {
         if (cTutorialManager* tutorials = getTutorialManager())
             tutorials->update(dt);
@@ -651,7 +700,17 @@ void cApp::update(float dt)
             s.notification->update(dt);
         if (g_gameSoundManager)
             g_gameSoundManager->update(dt);
-        const bool blocking = g_toolTip && g_toolTip->update(dt);
+        if (s.reminder)
+            s.reminder->update(dt);
+        bool blocking = g_toolTip && g_toolTip->update(dt);
+        if (s.addStars && s.addStars->isVisible()) {
+            s.addStars->update(dt);
+            blocking = true;
+        }
+        // The tournament's news hold the screen's input while one shows;
+        // the splash and loading never show them.
+        if (!blocking && s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            blocking = s.tournamentQueue->update(dt);
         if (!blocking) {
             int result = 0;
             if (iAppScreen* screen = s.screens[size_t(s_mode)].get())
@@ -710,6 +769,12 @@ void cApp::render()
             s.notification->draw();
         if (g_toolTip)
             g_toolTip->draw();
+        if (s.addStars)
+            s.addStars->draw();
+        if (s.purchases)
+            s.purchases->drawDialog();
+        if (s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            s.tournamentQueue->draw();
         drawScreenFade();
     }
     if (s.modalDialog)
@@ -840,6 +905,7 @@ bool cApp::shutdown()
     for (int mode : {APP_MODE_SPLASH, APP_MODE_MISSION, APP_MODE_OPTIONS, APP_MODE_SHOP, APP_MODE_SELECTION,
                      APP_MODE_MAIN_MENU, APP_MODE_COMICS})
         s.screens[size_t(mode)].reset();
+    s.purchases.reset();
 
     if (g_toolTip && s.gameState)
         s.gameState->removeProfileUser(g_toolTip);
@@ -849,6 +915,8 @@ bool cApp::shutdown()
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
     destroyTournament();
+    s.addStars.reset();
+    s.reminder.reset();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
@@ -1047,10 +1115,30 @@ void cApp::backupProfile(bool force)
         engine->runBackup(summary);
 }
 
+void cApp::setOfflineStore(bool enabled)
+{
+    shell().offlineStore = enabled;
+}
+
+bool cApp::isOfflineStore()
+{
+    return shell().offlineStore;
+}
+
 std::string cApp::getPromocode()
 {
     const cGameState* state = cGameState::getInstance();
     return state ? state->getString("promocode", "") : std::string();
+}
+
+cAddStarsDialog* cApp::getAddStarsDialog()
+{
+    return shell().addStars.get();
+}
+
+cReminder* cApp::getReminder()
+{
+    return shell().reminder.get();
 }
 
 cNotification* cApp::getNotification()

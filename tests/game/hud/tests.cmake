@@ -19,3 +19,9 @@ qm_test(test_game_tower_widgets
     ${CMAKE_CURRENT_LIST_DIR}/priceButtonTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/towerPanelPointerTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
+
+# The in-mission offers on the recording device with scripted input.
+qm_test(test_game_offers
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/offersTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
