@@ -28,6 +28,14 @@ cMissionOffers::~cMissionOffers()
     m_bonus.reset();
 }
 
+sStarOffers cMissionOffers::getStarOffers() const
+{
+    sStarOffers offers;
+    offers.bonus = {m_bonus->isActive(), m_bonus->getPercent()};
+    offers.christmas = {m_christmas->isActive(), m_christmas->getPercent()};
+    return offers;
+}
+
 void cMissionOffers::update(float dt)
 {
     m_bonus->update(dt);

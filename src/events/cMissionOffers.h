@@ -2,6 +2,7 @@
 
 #include "cBonusActionBase.h"
 #include "game/mission/iMissionOffers.h"
+#include "shop/sStarOffers.h"
 
 #include <memory>
 
@@ -25,6 +26,9 @@ public:
     void startChristmasOffer() override;
     std::unique_ptr<iNewYearView> createNewYearView() override;
     std::unique_ptr<iSantaEffect> createSantaEffect() override;
+
+    // The running offers as the star shop shows them.
+    sStarOffers getStarOffers() const;
 
     cBonusAction* getBonusAction() const { return m_bonus.get(); }
     cChristmasAction* getChristmasAction() const { return m_christmas.get(); }

@@ -89,8 +89,13 @@ void cNewYearRescueView::build(Engine::iXML* root)
                 m_bannerParticles.push_back(particle);
             }
     }
-    if (childOf(root, "btn_buy_stars"))
-        addControl(new guiButton(ID_BUY_STARS, root, "btn_buy_stars"));
+    if (childOf(root, "btn_buy_stars")) {
+        // Shown with the banner: before it the view cannot be closed, and a
+        // button that does nothing would only puzzle the player.
+        auto* button = new guiButton(ID_BUY_STARS, root, "btn_buy_stars");
+        button->setVisible(false);
+        addControl(button);
+    }
     const char* discounts[3] = {"discount_txt_1", "discount_txt_2", "discount_txt_3"};
     for (int i = 0; i < 3; ++i)
         if (childOf(root, discounts[i])) {

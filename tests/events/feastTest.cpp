@@ -262,6 +262,7 @@ TEST_F(Feast, TheMissionWaitsForTheSleighAndTheGiftsView)
     ASSERT_GE(world, 0);
     EXPECT_EQ(cWorld::getHolidayNumber(world), 2u);
     cMissionOffers offers;
+    EXPECT_FALSE(offers.getStarOffers().christmas.active);
     cGame& game = m_services->build(world, 0);
     game.setOffers(&offers);
     ASSERT_TRUE(game.startMission(world, 0));
@@ -272,6 +273,9 @@ TEST_F(Feast, TheMissionWaitsForTheSleighAndTheGiftsView)
     game.tryStartSantaEffect();
     EXPECT_EQ(game.getSantaEffect(), nullptr);
     state().m_prizeBoxMask = 0xFF;
+    offers.startChristmasOffer(); // the eighth box taken
+    EXPECT_TRUE(offers.getStarOffers().christmas.active);
+    EXPECT_GT(offers.getStarOffers().christmas.percent, 0);
     game.tryStartSantaEffect();
     ASSERT_NE(game.getSantaEffect(), nullptr);
     bool viewSeen = false;

@@ -134,6 +134,7 @@ TEST_F(Offers, TheFactorIsRaisedOnceWhateverStartsTheOfferAgain)
     ASSERT_EQ(offer.getTime(), 100u);
     offer.start();
     EXPECT_FLOAT_EQ(factor(), 1.4f);
+    EXPECT_EQ(m_prices->getBonusPercent(), 40); // what the star shop shows
     // Boxes collected after the eighth start it again and again.
     for (int i = 0; i < 5; ++i) {
         offer.update(10.0f);

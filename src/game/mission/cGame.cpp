@@ -1230,7 +1230,10 @@ cPrizeBoxButton* cGame::addPrizeButton(const Vector2& screenPoint)
         if (m_camera)
             m_camera->stopDrag();
     };
-    box->arrived = [this](cPrizeBoxButton&) { notifyPrizeBox(); };
+    box->arrived = [this](cPrizeBoxButton&) {
+        notifyPrizeBox();
+        tryStartSantaEffect();
+    };
     m_prizeButtons->add(box);
     Engine::log("(II) A prize box dropped at %.0f, %.0f.", double(screenPoint.x), double(screenPoint.y));
     return box;
@@ -1781,7 +1784,7 @@ void cGame::draw()
 void cGame::tryStartSantaEffect()
 {
     const cGameState* s = state();
-    if (m_santa || !m_offers || !s || countPrizeBoxes(s->m_prizeBoxMask) != 8)
+    if (m_santa || !m_offers || !s || countPrizeBoxes(s->m_prizeBoxMask) != 8 || !noPrizePending())
         return;
     m_santa = m_offers->createSantaEffect();
     if (m_santa)

@@ -2,6 +2,7 @@
 
 #include "cSingleton.h"
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,6 +26,9 @@ public:
     // Never below 1.0.
     void setFactor(float factor);
     void addFactor(float delta) { setFactor(m_factor + delta); }
+    // The extra stars of the running timed offers, in percent (0 while none
+    // runs): what the star shop shows beside a package.
+    int getBonusPercent() const { return int(std::lround((m_factor - 1.0f) * 100.0f)); }
 
 private:
     std::map<std::string, int32_t> m_prices;

@@ -272,6 +272,12 @@ void createOffers()
     s.offers.reset();
     if (cGameState::getInstance() && cPriceTable::getInstance())
         s.offers = std::make_unique<cMissionOffers>();
+    // The star shop shows the running offers' extra stars.
+    if (cPurchaseDispatcher* purchases = cPurchaseDispatcher::getInstance())
+        purchases->setOffersSource([] {
+            const cMissionOffers* offers = shell().offers.get();
+            return offers ? offers->getStarOffers() : sStarOffers();
+        });
     if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
         game->setOffers(s.offers.get());
 }

@@ -125,8 +125,9 @@ TEST_F(ShippedLevelsTest, EveryCampaignMissionLoadsAndTheyGrowHarder)
     std::vector<sMissionFacts> all;
     for (int w = 0; w < cWorld::getWorldCount(); ++w) {
         const int number = cWorld::getWorldNumber(w);
-        EXPECT_NE(number, cWorld::kSpecialWorld) << "special world numbers stay free";
-        if (config->isComingSoon(w) || number == cWorld::kSurvivalWorld)
+        const bool feast = cWorld::getHolidayNumber(w) != 0;
+        EXPECT_TRUE(number != cWorld::kSpecialWorld || feast) << "special world numbers stay free";
+        if (config->isComingSoon(w) || number == cWorld::kSurvivalWorld || feast)
             continue;
         ASSERT_TRUE(m_world->selectWorld(w, false));
         EXPECT_FALSE(m_world->getTitle().empty());
@@ -158,6 +159,34 @@ TEST_F(ShippedLevelsTest, EveryCampaignMissionLoadsAndTheyGrowHarder)
     EXPECT_EQ(all.front().paths, 1);
     EXPECT_GE(all.back().paths, 3);
     EXPECT_EQ(m_kinds, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << "every enemy kind is used";
+    EXPECT_EQ(problems(), std::vector<std::string>());
+}
+
+// A feast world stands beside the campaign: its missions are playable and
+// together send the world's eight prize boxes, each bit of the mask once.
+TEST_F(ShippedLevelsTest, AFeastWorldSendsItsEightPrizeBoxes)
+{
+    int feasts = 0;
+    for (int w = 0; w < cWorld::getWorldCount(); ++w) {
+        if (cWorld::getHolidayNumber(w) == 0)
+            continue;
+        ++feasts;
+        const int number = cWorld::getWorldNumber(w);
+        ASSERT_TRUE(m_world->selectWorld(w, false));
+        std::multiset<uint32_t> orders;
+        for (int m = 0; m < m_world->getMissionCount(); ++m) {
+            EXPECT_TRUE(cWorld::isMissionPlayable(w, m));
+            const sMissionFacts f = load(w, m);
+            EXPECT_GT(f.lives, 0);
+            EXPECT_GE(f.waves, 6);
+            for (int wave = 0; wave < f.waves; ++wave)
+                for (const sWaveUnits& group : m_world->getMissionManager()->getWave(wave)->getGroups())
+                    if (group.kind == 9)
+                        orders.insert(group.order);
+        }
+        EXPECT_EQ(orders, (std::multiset<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7})) << "world " << number;
+    }
+    EXPECT_GE(feasts, 1);
     EXPECT_EQ(problems(), std::vector<std::string>());
 }
 
