@@ -119,6 +119,11 @@ void flushParticles()
         g_explodingManager->flushKit();
 }
 
+bool particlesPendingOver(float left, float top, float right, float bottom)
+{
+    return g_explodingManager && g_explodingManager->isKitPendingOver(left, top, right, bottom);
+}
+
 // A hidden 800x600 OpenGL window for the whole run.
 struct sGLWindow {
     SDL_Window* window = nullptr;
@@ -146,6 +151,7 @@ public:
         m_services = std::make_unique<missiontest::cMissionServices>(makeGraphics, kWidth, kHeight);
         gfxRenderer* renderer = gfxRenderer::getInstance();
         renderer->setForeignFlush(&flushParticles);
+        renderer->setForeignPendingOver(&particlesPendingOver);
         sParticleSetup setup;
         setup.device = renderer->getDevice();
         setup.host = &m_particleHost;
