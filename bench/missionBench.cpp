@@ -20,7 +20,9 @@
 // way. The summary at the end prints every figure beside its goal, with the process's CPU time per frame (on OpenGL that counts the
 // software renderer's threads; LP_NUM_THREADS=0 keeps it on one thread, the
 // steadiest figure on a busy machine). --benchmark_filter=recording or =gl
-// picks a device.
+// picks a device; --plain draws the frame plainly (every picture whole and
+// blended, filtered linearly, particles flushed at every change of blend),
+// as it was drawn before those savings, for the figures to compare.
 #include "benchWindow.h"
 #include "game/missionPlay.h"
 #include "game/missionServices.h"
@@ -72,6 +74,7 @@ constexpr double kFrameGoalMs = 16.7 / 2.0;
 constexpr double kScreensGoal = 1.5;
 constexpr double kDrawsGoal = 30;
 constexpr double kPeakGoalMb = 150.0;
+bool s_plain = false;
 
 double nowMs()
 {
@@ -119,6 +122,11 @@ void flushParticles()
         g_explodingManager->flushKit();
 }
 
+bool particlesPendingOver(float left, float top, float right, float bottom)
+{
+    return g_explodingManager && g_explodingManager->isKitPendingOver(left, top, right, bottom);
+}
+
 // A hidden 800x600 OpenGL window for the whole run.
 struct sGLWindow {
     SDL_Window* window = nullptr;
@@ -146,6 +154,7 @@ public:
         m_services = std::make_unique<missiontest::cMissionServices>(makeGraphics, kWidth, kHeight);
         gfxRenderer* renderer = gfxRenderer::getInstance();
         renderer->setForeignFlush(&flushParticles);
+        renderer->setForeignPendingOver(&particlesPendingOver);
         sParticleSetup setup;
         setup.device = renderer->getDevice();
         setup.host = &m_particleHost;
@@ -153,6 +162,9 @@ public:
         setup.speedUpFactor = [] { return 1; };
         m_effects = std::make_unique<cExplodingManager>(setup);
         g_explodingManager = m_effects.get();
+        renderer->setPlainDrawing(s_plain);
+        renderer->setNearestOneToOne(!s_plain);
+        m_effects->setMergeBlends(!s_plain);
         m_game = &m_services->build(cWorld::findWorldIndex(kWorldNumber), 0);
         m_game->setPaused(false);
         keepUp();
@@ -457,6 +469,14 @@ BENCHMARK(bareScene)->Name("bare/gl")->Unit(benchmark::kMillisecond)->UseManualT
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--plain") {
+            s_plain = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -464,9 +484,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nmission scene: %d enemies, %d towers, particles on; ms per frame: wall clock, then the "
+    std::printf("\nmission scene%s: %d enemies, %d towers, particles on; ms per frame: wall clock, then the "
                 "process's cpu time, then the render's wall-clock stages\n",
-                kEnemies, kTowers);
+                s_plain ? " drawn plainly" : "", kEnemies, kTowers);
     std::printf("%-10s %8s %8s %8s | %8s %8s | %8s %8s %8s | %7s %6s %6s | %8s\n", "device", "update", "render",
                 "frame", "upd cpu", "rnd cpu", "submit", "wait", "present", "screens", "draws", "binds", "peak MB");
     for (const auto& [device, f] : s_figures)

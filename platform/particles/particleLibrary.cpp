@@ -7,10 +7,12 @@
 // - Every random number comes from the emitter's own generator, seeded from
 //   the library's seed and the emitter's creation number: the same seed and
 //   the same steps give the same particles on every machine.
-// - Rendering only queues quads in memory; the queue goes to the device when
-//   the texture or blend changes, when it is full, or when flush is asked
-//   (the game's renderer asks before it draws anything of its own, so the
-//   picture keeps the order things were issued in).
+// - Rendering only queues quads in memory, in two batches, one for each
+//   blend; the queue goes to the device when the texture changes, when a
+//   quad would be drawn before one it overlaps that was issued earlier, when
+//   a batch is full, or when flush is asked (the game's renderer asks before
+//   it draws anything of its own over a queued quad, so every pixel sees
+//   its quads in the order they were issued).
 #include "platform/particleKit.h"
 
 #include "effectDesc.h"
@@ -145,26 +147,48 @@ public:
     std::unique_ptr<IPyroFile> loadEffect(IPyroFileIO& file) override;
     void releaseBuffers() override
     {
-        m_count = 0;
+        for (sBatch& batch : m_batches) {
+            batch.count = 0;
+            batch.boxes.clear();
+        }
+        m_used = 0;
         m_buffer.reset();
         m_device = nullptr;
     }
     void flush() override
     {
-        if (m_count == 0)
-            return;
-        const uint32_t count = m_count;
-        m_count = 0;
-        if (!m_device || !m_buffer)
-            return;
-        m_device->beginBatch(count);
-        if (m_buffer->update(m_vertices.data(), 0, uint32_t(count * 4 * sizeof(sVertex))) >= 0) {
-            m_device->setTexture(0, m_texture);
-            m_device->setAlphaBlend(0, true);
-            m_device->setBlendFunc(m_source, m_destination);
-            m_device->renderQuads2(m_buffer.get(), 0, count);
+        const uint32_t used = m_used;
+        m_used = 0;
+        for (uint32_t k = 0; k < used; ++k) {
+            sBatch& batch = m_batches[k];
+            const uint32_t count = batch.count;
+            batch.count = 0;
+            batch.boxes.clear();
+            if (count == 0 || !m_device || !m_buffer)
+                continue;
+            m_device->beginBatch(count);
+            if (m_buffer->update(batch.vertices.data(), 0, uint32_t(count * 4 * sizeof(sVertex))) >= 0) {
+                m_device->setTexture(0, m_texture);
+                m_device->setAlphaBlend(0, true);
+                m_device->setBlendFunc(batch.source, batch.destination);
+                m_device->renderQuads2(m_buffer.get(), 0, count);
+            }
+            m_device->endBatch();
         }
-        m_device->endBatch();
+    }
+    bool isPendingOver(float left, float top, float right, float bottom) const override
+    {
+        const sBox box{left, top, right, bottom};
+        for (uint32_t k = 0; k < m_used; ++k)
+            if (overlapsAny(m_batches[k], box))
+                return true;
+        return false;
+    }
+    void setMergeBlends(bool merge) override
+    {
+        if (merge != m_mergeBlends)
+            flush();
+        m_mergeBlends = merge;
     }
     uint32_t getMaxQuads() const override { return kMaxQuads; }
     void setSeed(uint32_t seed) override
@@ -183,28 +207,71 @@ public:
     bool canDraw() const { return m_device && m_buffer; }
     IPyroBitmapsFileLoader* loader() const { return m_loader; }
 
-    // Room for one quad with this texture and blend; flushes first when needed.
-    sVertex* queueQuad(ITexture* texture, int source, int destination)
+    // Queues one quad with this texture and blend. Quads of the two blends
+    // wait in two batches drawn one after the other; a quad joins the first
+    // batch only when it overlaps no quad of the second (which was issued
+    // before it), so every pixel sees its quads in the order they came.
+    void queueQuad(ITexture* texture, int source, int destination, const sVertex* quad)
     {
-        if (m_count > 0 && (texture != m_texture || source != m_source || destination != m_destination))
-            flush();
-        if (m_count >= kMaxQuads)
+        if (m_used > 0 && texture != m_texture)
             flush();
         m_texture = texture;
-        m_source = source;
-        m_destination = destination;
-        return &m_vertices[size_t(m_count++) * 4];
+        sBox box{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
+        for (int i = 1; i < 4; ++i) {
+            box.left = std::min(box.left, quad[i].x);
+            box.top = std::min(box.top, quad[i].y);
+            box.right = std::max(box.right, quad[i].x);
+            box.bottom = std::max(box.bottom, quad[i].y);
+        }
+        uint32_t k = 0;
+        while (k < m_used && !(m_batches[k].source == source && m_batches[k].destination == destination))
+            ++k;
+        const bool found = k < m_used;
+        if (found && k + 1 < m_used && overlapsAny(m_batches[k + 1], box)) {
+            flush();
+        } else if (!found && (m_used == 2 || (m_used == 1 && !m_mergeBlends))) {
+            flush();
+        } else if (found && m_batches[k].count >= kMaxQuads) {
+            flush();
+        }
+        if (m_used == 0 || !(k < m_used)) {
+            k = m_used++;
+            m_batches[k].source = source;
+            m_batches[k].destination = destination;
+        }
+        sBatch& batch = m_batches[k];
+        std::copy(quad, quad + 4, batch.vertices.begin() + size_t(batch.count) * 4);
+        ++batch.count;
+        batch.boxes.push_back(box);
     }
 
 private:
     IDevice* m_device = nullptr;
     IPyroBitmapsFileLoader* m_loader = nullptr;
     std::unique_ptr<IVertexBuffer2> m_buffer;
-    std::vector<sVertex> m_vertices = std::vector<sVertex>(size_t(kMaxQuads) * 4);
-    uint32_t m_count = 0;
+    struct sBox {
+        float left, top, right, bottom;
+    };
+    struct sBatch {
+        std::vector<sVertex> vertices = std::vector<sVertex>(size_t(kMaxQuads) * 4);
+        std::vector<sBox> boxes;
+        uint32_t count = 0;
+        int source = BLEND_SRCALPHA;
+        int destination = BLEND_INVSRCALPHA;
+    };
+    // Touching counts as overlapping: a shared edge may share pixels.
+    static bool overlapsAny(const sBatch& batch, const sBox& b)
+    {
+        for (const sBox& a : batch.boxes)
+            if (a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom)
+                return true;
+        return false;
+    }
+
+    sBatch m_batches[2];
+    uint32_t m_used = 0; // batches holding quads, in drawing order
+    bool m_mergeBlends = true;
     ITexture* m_texture = nullptr;
-    int m_source = BLEND_SRCALPHA;
-    int m_destination = BLEND_INVSRCALPHA;
     uint32_t m_seed = 1;
     uint32_t m_emitterNumber = 0;
     std::function<void(const std::string&)> m_warn;
@@ -545,7 +612,7 @@ private:
                 angle += std::atan2(p.vy, p.vx);
             const float c = std::cos(angle) * half, s = std::sin(angle) * half;
             const float cx = p.x + ox, cy = p.y + oy;
-            sVertex* v = library.queueQuad(frame->texture, source, destination);
+            sVertex v[4];
             // top-left, top-right, bottom-right, bottom-left
             const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
             const float uv[4][2] = {{frame->left, frame->top},
@@ -560,6 +627,7 @@ private:
                 v[i].u = uv[i][0];
                 v[i].v = uv[i][1];
             }
+            library.queueQuad(frame->texture, source, destination, v);
         }
     }
 

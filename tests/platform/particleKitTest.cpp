@@ -424,6 +424,8 @@ TEST_F(ParticleKit, QueueFlushesWhenFullAndWhenTheBatchChanges)
                             " burst 0 10\n life 5\n end"));
     auto e = run(*file, 1, 0.1f);
     device.draws.clear();
+    // Blends drawn in issue order, as plain drawing asks.
+    library->setMergeBlends(false);
     e->render(0);
     EXPECT_EQ(device.draws.size(), 1u); // the full queue went out
     e->render(1);
@@ -439,6 +441,42 @@ TEST_F(ParticleKit, QueueFlushesWhenFullAndWhenTheBatchChanges)
     e->render(-1);
     library->flush();
     EXPECT_EQ(device.quadCount(), 3000u + 10u + 3000u + 10u);
+    library->setMergeBlends(true);
+}
+
+TEST_F(ParticleKit, BlendsShareBatchesWhereTheOrderCannotShow)
+{
+    // Two emitters, each a plain layer under an additive one: apart, the
+    // second's plain quads join the first's and one draw a blend is left;
+    // on one spot, its plain quads must come after the first's additive
+    // ones, and the queue goes out before them.
+    auto file = load(effect(" layer a\n burst 0 5\n life 5\n end\n layer b\n blend add\n burst 0 5\n life 5\n end"));
+    struct Case {
+        const char* name;
+        float secondX;
+        std::vector<int> destinations; // of the draws, in order
+    };
+    const Case cases[] = {
+        {"apart", 600, {BLEND_INVSRCALPHA, BLEND_ONE}},
+        {"on one spot", 100, {BLEND_INVSRCALPHA, BLEND_ONE, BLEND_INVSRCALPHA, BLEND_ONE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = run(*file, 1, 0.1f);
+        auto second = file->createEmitter(file->getEmitterName(0));
+        second->prepare(0.1f, 0.1f);
+        second->move(0.1f, 0.1f, c.secondX, 100, 0, true);
+        device.draws.clear();
+        first->render(-1);
+        second->render(-1);
+        library->flush();
+        std::vector<int> destinations;
+        for (const auto& d : device.draws)
+            destinations.push_back(d.destination);
+        EXPECT_EQ(destinations, c.destinations);
+        EXPECT_EQ(device.quadCount(), 20u);
+        EXPECT_FALSE(library->isPendingOver(0, 0, 1000, 1000));
+    }
 }
 
 TEST_F(ParticleKit, SimulatesWithoutADevice)

@@ -220,6 +220,17 @@ public:
     virtual void releaseBuffers() = 0;
     // Draws the queued quads now.
     virtual void flush() = 0;
+    // Whether a queued quad overlaps the rectangle (the coordinates of the
+    // quads' positions): what is drawn there next must wait for a flush.
+    virtual bool isPendingOver(float left, float top, float right, float bottom) const
+    {
+        (void)left, (void)top, (void)right, (void)bottom;
+        return true;
+    }
+    // Quads of the two blends queued apart and drawn batched where they do
+    // not overlap (on by default); off, the queue is drawn at every change
+    // of blend, in the order the quads came.
+    virtual void setMergeBlends(bool merge) { (void)merge; }
     virtual uint32_t getMaxQuads() const = 0;
     // Emitters made after this draw their random numbers from this seed on
     // (the n-th emitter from a generator derived from seed and n).

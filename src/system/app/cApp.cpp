@@ -205,6 +205,11 @@ void flushParticles()
         g_explodingManager->flushKit();
 }
 
+bool particlesPendingOver(float left, float top, float right, float bottom)
+{
+    return g_explodingManager && g_explodingManager->isKitPendingOver(left, top, right, bottom);
+}
+
 void createExplodingManager()
 {
     sParticleSetup setup;
@@ -445,6 +450,7 @@ void cApp::initRenderer()
     gfxRenderer* renderer = gfxRenderer::getInstance();
     renderer->init(5000, width, height);
     renderer->setForeignFlush(&flushParticles);
+    renderer->setForeignPendingOver(&particlesPendingOver);
     Engine::log("Screen size %d x %d", width, height);
 }
 

@@ -316,6 +316,17 @@ void cExplodingManager::flushKit()
         m_library->flush();
 }
 
+bool cExplodingManager::isKitPendingOver(float left, float top, float right, float bottom) const
+{
+    return !m_library || m_library->isPendingOver(left, top, right, bottom);
+}
+
+void cExplodingManager::setMergeBlends(bool merge)
+{
+    if (m_library)
+        m_library->setMergeBlends(merge);
+}
+
 void cExplodingManager::dumpEmitters() const
 {
     Engine::log("Emitters=%d ExtEmitters=%d", int(m_emitters.size()), int(g_externalEmitters.size()));

@@ -75,6 +75,11 @@ public:
     void reload();
     // Draws the particle quads the kit has queued.
     void flushKit();
+    // Whether a queued particle quad overlaps the rectangle (true without a kit).
+    bool isKitPendingOver(float left, float top, float right, float bottom) const;
+    // Particles of both blends batched where they do not overlap (on), or
+    // drawn at every change of blend in issue order (off: plain drawing).
+    void setMergeBlends(bool merge);
     sParticlePrototype* findPrototype(const char* name);
     void dumpEmitters() const;
 

@@ -197,6 +197,8 @@ bool gfxRenderer::beginFrame()
 
 void gfxRenderer::endFrame()
 {
+    if (m_foreignFlush)
+        m_foreignFlush();
     flush();
     ++m_frameCounter;
     if (Engine::iTime* timer = Engine::iTime::getInstance()) {
@@ -220,8 +222,19 @@ void gfxRenderer::drawQuad(const sGfxQuad* quad)
 {
     if (!quad || m_vertexCapacity == 0)
         return;
-    if (m_foreignFlush)
-        m_foreignFlush();
+    if (m_foreignFlush) {
+        bool pending = true;
+        if (m_foreignPendingOver && !m_plainDrawing) {
+            const sGfxVertex* v = quad->v;
+            const float left = std::min({v[0].x, v[1].x, v[2].x, v[3].x});
+            const float right = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+            const float top = std::min({v[0].y, v[1].y, v[2].y, v[3].y});
+            const float bottom = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+            pending = m_foreignPendingOver(left, top, right, bottom);
+        }
+        if (pending)
+            m_foreignFlush();
+    }
     const bool opaque = quad->opaque && !m_plainDrawing;
     if (quad->texture != m_batchTexture || quad->srcBlend != m_batchSrcBlend || quad->dstBlend != m_batchDstBlend ||
         quad->filter != m_batchFilter || opaque != m_batchOpaque || m_vertexCount + 8 >= m_vertexCapacity) {
@@ -292,6 +305,8 @@ void gfxRenderer::clear(float r, float g, float b, float a)
 void gfxRenderer::setClipRect(const Engine::Rect* rect)
 {
     flush();
+    if (m_foreignFlush)
+        m_foreignFlush();
     if (!m_device)
         return;
     if (!rect) {

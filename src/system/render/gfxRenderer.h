@@ -85,6 +85,12 @@ public:
     // the order things were issued in.
     using tForeignFlush = void (*)();
     void setForeignFlush(tForeignFlush flush) { m_foreignFlush = flush; }
+    // With it, a quad flushes the other drawer only when that one holds
+    // something pending under the quad's bounds (left, top, right, bottom in
+    // the quads' coordinates): elsewhere the order of the two cannot show,
+    // and their batches go on. Plain drawing flushes at every quad.
+    using tForeignPendingOver = bool (*)(float left, float top, float right, float bottom);
+    void setForeignPendingOver(tForeignPendingOver pendingOver) { m_foreignPendingOver = pendingOver; }
 
     void setViewOffset(float x, float y);
     void getViewOffset(float* x, float* y) const;
@@ -158,4 +164,5 @@ private:
     int m_quadsDrawn = 0, m_textureChanges = 0, m_drawCalls = 0;
     bool m_inScene = false;
     tForeignFlush m_foreignFlush = nullptr;
+    tForeignPendingOver m_foreignPendingOver = nullptr;
 };

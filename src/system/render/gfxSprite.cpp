@@ -224,6 +224,8 @@ void gfxSprite::analyseCoverage()
 
 void gfxSprite::setRect(const sGfxRect& r, bool smallInset)
 {
+    // What was read of the old rectangle says nothing of the new one.
+    m_coverage = gfxPixelCoverage();
     rect = r;
     Engine::cTexture* t = texture.get();
     if (!t)
@@ -309,6 +311,7 @@ void gfxSprite::setTexture(Engine::cTexture* t)
         return;
     t->addRef();
     texture = gfxTextureRef::adopt(t);
+    m_coverage = gfxPixelCoverage();
     quad.texture = t;
     if (gfxRenderer::hasInstance())
         gfxRenderer::getInstance()->setTexture(t, 0);

@@ -55,6 +55,11 @@ void flushParticles()
         g_explodingManager->flushKit();
 }
 
+bool particlesPendingOver(float left, float top, float right, float bottom)
+{
+    return g_explodingManager && g_explodingManager->isKitPendingOver(left, top, right, bottom);
+}
+
 struct sDifference {
     int worst = 0, worstAt = 0;
     size_t differing = 0; // pixels more than 2 levels apart in a channel
@@ -100,6 +105,7 @@ protected:
             kWidth, kHeight);
         gfxRenderer* renderer = gfxRenderer::getInstance();
         renderer->setForeignFlush(&flushParticles);
+        renderer->setForeignPendingOver(&particlesPendingOver);
         sParticleSetup setup;
         setup.device = renderer->getDevice();
         setup.host = &m_particleHost;
@@ -115,7 +121,7 @@ protected:
         m_effects.reset();
         g_explodingManager = nullptr;
         if (gfxRenderer::hasInstance())
-            gfxRenderer::getInstance()->setForeignFlush(nullptr);
+            gfxRenderer::getInstance()->setForeignFlush(nullptr), gfxRenderer::getInstance()->setForeignPendingOver(nullptr);
         m_services.reset();
         if (m_window)
             SDL_DestroyWindow(m_window);
@@ -128,12 +134,14 @@ protected:
         platform::iRenderDevice* device = renderer->getDevice();
         renderer->setPlainDrawing(plain);
         renderer->setNearestOneToOne(nearest);
+        m_effects->setMergeBlends(!plain);
         const platform::DeviceStats before = device->getStats();
         renderer->beginFrame();
         game.draw();
         renderer->endFrame();
         renderer->setPlainDrawing(false);
         renderer->setNearestOneToOne(true);
+        m_effects->setMergeBlends(true);
         sDrawn out;
         out.pixels = device->readPixels({0, 0, kWidth, kHeight});
         out.covered = device->getStats().coveredPixels - before.coveredPixels;

@@ -195,6 +195,12 @@ TEST_F(ShadedPixels, PictureCutToItsPixelsShadesOnlyThem)
     EXPECT_TRUE(opaque.getCoverage().isOpaque());
     EXPECT_TRUE(opaque.getCoverage().getPieces().empty());
     EXPECT_EQ(frame([&] { opaque.drawAt(0, 0); }).pixels, 256u * 256u);
+    // Another texture or rectangle forgets what was read of the old one.
+    opaque.setTexture(half.get());
+    EXPECT_FALSE(opaque.getCoverage().isKnown());
+    ASSERT_TRUE(sprite.getCoverage().isKnown());
+    sprite.setRect(wholeRect(128, 128));
+    EXPECT_FALSE(sprite.getCoverage().isKnown());
 }
 
 TEST_F(ShadedPixels, OpaqueAndOneToOnePicturesSkipBlendingAndFiltering)
