@@ -98,6 +98,19 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/art.stamp
   COMMENT "Rendering and packing pictures; contact sheet in ${CMAKE_BINARY_DIR}/contact_sheet.png" VERBATIM)
 list(APPEND QM_DATA_OUTPUTS ${CMAKE_BINARY_DIR}/art.stamp)
 
+# The offline friends' portraits as the score server serves them to the game
+# (scoreserver.py --avatars <build>/avatars), twice the size they are shown.
+file(GLOB QM_AVATAR_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/art/social/avatar_[0-9]*.svg)
+foreach(_svg IN LISTS QM_AVATAR_SOURCES)
+  get_filename_component(_name ${_svg} NAME_WE)
+  set(_out ${CMAKE_BINARY_DIR}/avatars/${_name}.png)
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/avatars
+    COMMAND ${QM_RSVG_CONVERT} -w 96 -h 96 ${_svg} -o ${_out}
+    DEPENDS ${_svg} VERBATIM)
+  list(APPEND QM_DATA_OUTPUTS ${_out})
+endforeach()
+
 # Sounds and music: art/sounds/<name>.recipe -> sounds/<name>.ogg,
 # art/music/<name>.recipe -> music/<name>.ogg.
 foreach(_kind sounds music)

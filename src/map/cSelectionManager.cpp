@@ -5,6 +5,7 @@
 
 #include "game/mission/savedGame.h"
 #include "game/state/cGameState.h"
+#include "game/towers/cTowersHierarchy.h"
 #include "game/world/cWorld.h"
 #include "system/app/cApp.h"
 #include "system/documents/layoutDocuments.h"
@@ -17,6 +18,8 @@
 #include "system/widgets/cPageMarker.h"
 #include "system/widgets/guiButton.h"
 #include "system/widgets/guiManager.h"
+#include "tournament/cSurvivalSelector.h"
+#include "tournament/cTournamentEventManager.h"
 
 #include "cReportSystem.h"
 #include "cSoundManager.h"
@@ -77,6 +80,8 @@ bool cSelectionManager::loadStep()
     m_worlds = std::make_unique<cWorldSelector>(m_layout);
     m_missions = std::make_unique<cMissionSelector>(m_layout);
     m_missions->setSavedMission(m_saved);
+    m_survival = std::make_unique<cSurvivalSelector>(m_layout);
+    m_survival->setSavedMission({m_saved.exists, m_saved.isFor, m_saved.remove});
     m_background = std::make_unique<gfxSprite>(m_layout, "background");
 
     releaseClickSound();
@@ -105,7 +110,9 @@ bool cSelectionManager::loadStep()
     }
 
     int requested = m_hasRequest ? m_requested : cApp::s_selectionPage;
-    if (requested == SCREEN_SURVIVAL || requested < SCREEN_WORLDS || requested > SCREEN_SURVIVAL) {
+    if (requested == SCREEN_SURVIVAL && !openSurvival())
+        requested = SCREEN_WORLDS;
+    if (requested < SCREEN_WORLDS || requested > SCREEN_SURVIVAL) {
         Engine::log("(WW) Selection screen: screen %d cannot be opened here; the worlds instead.", requested);
         requested = SCREEN_WORLDS;
     }
@@ -129,6 +136,8 @@ void cSelectionManager::unload()
         m_worlds->release();
     if (m_missions)
         m_missions->release();
+    if (m_survival)
+        m_survival->release();
     m_greeting.reset();
     m_beginners.reset();
     m_widgets.reset();
@@ -136,6 +145,7 @@ void cSelectionManager::unload()
     // The selectors hold the layout's node: they go before it.
     m_missions.reset();
     m_worlds.reset();
+    m_survival.reset();
     releaseLayout(&m_layout);
     // The textures go after everything drawn with them.
     if (m_loader) {
@@ -154,10 +164,19 @@ void cSelectionManager::switchScreen(int screen)
         m_worlds->release();
     else if (m_screen == SCREEN_MISSIONS && m_missions)
         m_missions->release();
+    else if (m_screen == SCREEN_SURVIVAL && m_survival)
+        m_survival->release();
+    const bool survivalBefore = m_screen == SCREEN_SURVIVAL;
     m_screen = screen;
     cGameState* state = cGameState::getInstance();
     if (state)
-        state->setSurvivalMode(false);
+        state->setSurvivalMode(screen == SCREEN_SURVIVAL);
+    // Survival runs have an upgrade tree of their own; the one made with the
+    // screen's load is the campaign's, or the survival one after a run.
+    if (g_towersHierarchy && survivalBefore != (screen == SCREEN_SURVIVAL) && m_widgets) {
+        delete g_towersHierarchy;
+        g_towersHierarchy = new cTowersHierarchy(screen == SCREEN_SURVIVAL);
+    }
     if (screen == SCREEN_WORLDS && m_worlds) {
         m_worlds->build();
         Engine::log("(II) Map: the worlds are shown.");
@@ -165,7 +184,28 @@ void cSelectionManager::switchScreen(int screen)
         const int world = m_worlds ? m_worlds->getSelectedWorld() : (state ? state->m_world : 0);
         m_missions->build(world);
         Engine::log("(II) Map: the missions of world %d are shown.", cWorld::getWorldNumber(world));
+    } else if (screen == SCREEN_SURVIVAL && m_survival) {
+        m_survival->build();
+        Engine::log("(II) Map: the survival screen is shown.");
     }
+}
+
+bool cSelectionManager::openSurvival()
+{
+    cTournamentEventManager* manager = cTournamentEventManager::getInstance();
+    cGameState* state = cGameState::getInstance();
+    const int world = manager ? manager->getWorldIndex() : -1;
+    if (!state || world < 0)
+        return false;
+    state->m_world = world;
+    return true;
+}
+
+void cSelectionManager::playClick()
+{
+    if (m_clickSound)
+        if (Engine::cSoundManager* sounds = Engine::cSoundManager::getInstance())
+            sounds->playSoundResource(m_clickSound);
 }
 
 int cSelectionManager::update(float dt)
@@ -200,6 +240,11 @@ int cSelectionManager::update(float dt)
                 if (Engine::cSoundManager* sounds = Engine::cSoundManager::getInstance())
                     sounds->playSoundResource(m_clickSound);
             switchScreen(SCREEN_MISSIONS);
+        } else if (r == cWorldSelector::RESULT_SURVIVAL) {
+            if (openSurvival()) {
+                playClick();
+                switchScreen(SCREEN_SURVIVAL);
+            }
         } else if (r == cWorldSelector::RESULT_COMICS) {
             // No comics world is shipped; its sounds come back at once.
             cApp::setSoundPaused(false);
@@ -207,6 +252,13 @@ int cSelectionManager::update(float dt)
     } else if (m_screen == SCREEN_MISSIONS && m_missions) {
         if (m_missions->update(dt) == 1)
             return 3;
+    } else if (m_screen == SCREEN_SURVIVAL && m_survival) {
+        if (m_survival->update(dt) == 1) {
+            playClick();
+            return 3;
+        }
+        if (m_survival->getConfirmation())
+            return 0;
     }
     if (m_missions && m_missions->isAsking())
         return 0;
@@ -256,6 +308,8 @@ void cSelectionManager::draw()
             overlay->draw();
     } else if (m_screen == SCREEN_MISSIONS && m_missions) {
         m_missions->draw();
+    } else if (m_screen == SCREEN_SURVIVAL && m_survival) {
+        m_survival->draw();
     }
     if (m_greeting)
         m_greeting->draw();
@@ -269,6 +323,8 @@ void cSelectionManager::onResourcesRestored()
         m_worlds->reload();
     if (m_missions)
         m_missions->reload();
+    if (m_survival)
+        m_survival->reload();
     if (m_background)
         m_background->reload();
     if (m_widgets)

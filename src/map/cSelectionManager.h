@@ -13,6 +13,7 @@ class cSoundResource;
 class cBeginersDialog;
 class cChristmasActionGreetingView;
 class cResourceLoader;
+class cSurvivalSelector;
 class cWorldSelector;
 class gfxSprite;
 class guiManager;
@@ -28,9 +29,10 @@ class guiManager;
 // left unfinished has run out.
 //
 // The screen opened first is cApp::s_selectionPage (1 after the main
-// menu, 2 when the player comes back from a mission). The survival screen
-// (3) needs the tournament, which this build does not run: the world
-// screen opens instead.
+// menu, 2 when the player comes back from a mission, 3 after a survival
+// run). The survival screen (3), the friends tournament's, opens from the
+// survival world's medallion; without a tournament world the world screen
+// opens instead.
 class cSelectionManager : public iAppScreen {
 public:
     static constexpr const char* kLayout = "missionselector/selectionmanager.xml";
@@ -61,6 +63,7 @@ public:
     }
     cWorldSelector* getWorldSelector() const { return m_worlds.get(); }
     cMissionSelector* getMissionSelector() const { return m_missions.get(); }
+    cSurvivalSelector* getSurvivalSelector() const { return m_survival.get(); }
     cChristmasActionGreetingView* getGreeting() const { return m_greeting.get(); }
     // Null while the game has no store.
     cBeginersDialog* getBeginnersPack() const { return m_beginners.get(); }
@@ -70,6 +73,9 @@ public:
 
 private:
     void releaseClickSound();
+    void playClick();
+    // The survival screen on the tournament's world; false when there is none.
+    bool openSurvival();
 
     int m_screen = SCREEN_NONE;
     int m_requested = SCREEN_WORLDS;
@@ -83,6 +89,7 @@ private:
     std::unique_ptr<gfxSprite> m_background;
     std::unique_ptr<cWorldSelector> m_worlds;
     std::unique_ptr<cMissionSelector> m_missions;
+    std::unique_ptr<cSurvivalSelector> m_survival;
     std::unique_ptr<cChristmasActionGreetingView> m_greeting;
     std::unique_ptr<cBeginersDialog> m_beginners;
     cMissionSelector::sSavedMission m_saved;

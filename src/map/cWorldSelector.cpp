@@ -186,8 +186,8 @@ int cWorldSelector::update(float dt)
             if (icon->m_state != cWorldIcon::STATE_OPEN || !icon->hitTest(tap.x, tap.y))
                 continue;
             if (icon->m_survivalWorld) {
-                // The survival screen needs the tournament's server; no
-                // screen of this build leads there, so the tap goes on.
+                // The survival screen needs the tournament's server: without
+                // a network the tap goes on to the other icons.
                 if (Engine::isNetworkAvailable())
                     return RESULT_SURVIVAL;
                 continue;

@@ -1,6 +1,7 @@
 #include "cTournamentEventManager.h"
 
 #include "cServerScore.h"
+#include "cSurvivalSelector.h"
 
 #include "game/mission/savedGame.h"
 #include "game/state/cGameState.h"
@@ -237,6 +238,8 @@ void cTournamentEventManager::onTournamentIdRecieved(bool ok, const std::pair<in
     if (!ok || cookie != 0)
         return;
     m_secondsToFinish = tournament.second;
+    cSurvivalSelector::onTournamentStarted(tournament.second);
+    cSurvivalSelector::refresh();
     if (!isLoggedIn())
         return;
     const int id = tournament.first;
@@ -276,6 +279,7 @@ void cTournamentEventManager::onUsersScoreReceived(bool, const std::vector<std::
                 it->second = score;
         }
         checkChangePlaces();
+        cSurvivalSelector::refreshFriends();
         m_pendingCookie = -1;
         m_requestTimeout = 0.0f;
         m_pollTimer = kPollInterval;
@@ -447,6 +451,19 @@ void cTournamentEventManager::stampDay(int kind)
     }
     if (state)
         state->save();
+    cSurvivalSelector::refresh();
+}
+
+void cTournamentEventManager::sendGift()
+{
+    if (!isLoggedIn() || m_friendList.empty() || isGiftSentToday())
+        return;
+    // One request to every friend; the network's answer stamps the day.
+    std::string to;
+    for (const sFacebookUser& user : m_friendList)
+        to += (to.empty() ? "" : ",") + user.id;
+    cFacebookComponent::sendGift(to, Engine::toUtf8(m_giftMessage), std::to_string(m_giftAmount) + "S",
+                                 Engine::toUtf8(m_worldTitle), nullptr, 0);
 }
 
 void cTournamentEventManager::notifyNetworkUnavailable()
@@ -505,6 +522,7 @@ void cTournamentEventManager::getUserFriendsCallback(const std::vector<sFacebook
         self->queue(note);
     }
     self->m_friendList = friends;
+    cSurvivalSelector::refresh();
     self->requestUsersScore(int(reinterpret_cast<intptr_t>(userData)));
 }
 
@@ -520,6 +538,8 @@ void cTournamentEventManager::requestUsersScore(int shift)
     }
     m_scores.emplace(m_player.id, 0);
     m_users.emplace(m_player.id, m_player);
+    // The friends show at once; their scores follow with the answer.
+    cSurvivalSelector::refreshFriends();
     if (cServerScore* server = cServerScore::getInstance())
         server->getUsersScore(ids, shift, shift);
 }

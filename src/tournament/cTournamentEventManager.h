@@ -76,7 +76,8 @@ public:
     void markPlayedToday() { stampDay(0); }
     void markGiftSentToday() { stampDay(1); }
     void stampDay(int kind);
-    void sendGift() {}
+    // Sends the day's gift to every friend through the social network.
+    void sendGift();
     void notifyNetworkUnavailable();
     void setPollTimer(float seconds) { m_pollTimer = seconds; }
 

@@ -60,6 +60,8 @@ const char* const kNamedFiles[] = {
     "game/game.xml", "game/confirmation_sell.xml", "game/confirmation_restart.xml", "game/confirmation_exit.xml",
     "game/confirmation_nomoney.xml", "game/confirmation_nostars.xml", "game/all_missions_completed.xml",
     "help/tutorial.xml", "help/help.xml",
+    "common/bonusaction.xml", "actions/christmas_action.xml", "game/new_year_rescue_view.xml",
+    "effects/santa_claus_effect.xml", "game/levels/world_200.xml",
     "shop/buystars.xml", "game/payment_method.xml", "common/transactions_dlg.xml", "shop/freestars.xml",
     "shop/promocode.xml", "shop/promocodes.xml", "game/beginers_pack_dialog.xml",
 };
@@ -172,7 +174,14 @@ protected:
         auto font = [this](const std::string& v) { return checkFont(v); };
         auto text = [this](const std::string& v) { return checkString(v); };
         auto sound = [this](const std::string& v) { return checkSound(v); };
-        return {{"texture", texture}, {"texture1", texture}, {"texture2", texture}, {"avatar", texture}, {"font", font},
+        // A player's picture is fetched from the web only: a local path
+        // would never be shown.
+        auto avatar = [](const std::string& v) {
+            return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0
+                       ? ""
+                       : "not a web address: the game shows only pictures it downloads";
+        };
+        return {{"texture", texture}, {"texture1", texture}, {"texture2", texture}, {"avatar", avatar}, {"font", font},
                 {"font1", font}, {"font2", font}, {"string", text}, {"string_before", text},
                 {"string_after", text}, {"text", text}, {"click", sound}, {"sound", sound}, {"music", sound}};
     }

@@ -8,3 +8,13 @@ qm_test(test_tournament
     ${CMAKE_CURRENT_LIST_DIR}/tournamentTest.cpp
   LIBS game
   LABELS network)
+
+# The tournament's screens and dialogs over the shipped data: friend rows,
+# the tracker, the news queue and dialogs, the survival selector and the
+# survival-over dialog.
+qm_test(test_survival
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/survivalTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG)
+target_compile_definitions(test_survival PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(test_survival gamedata)

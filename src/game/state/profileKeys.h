@@ -50,8 +50,9 @@ enum eProfileKey {
     KEY_TOURNAMENT_SCORE_FOR_SEND = 42,
     KEY_HALLOWEEN_BUFF_TYPE = 43,
     KEY_HALLOWEEN_BUFF_NUMBER = 44,
-    KEY_BEGINNER_PACK_GIVEN = 45,       // 1 once the beginner's pack was given
-    PROFILE_KEY_COUNT = 46
+    KEY_STARS_REWARD_DAY = 45,          // UTC day (days since 1970) of the last daily stars check
+    KEY_BEGINNER_PACK_GIVEN = 46,       // 1 once the beginner's pack was given
+    PROFILE_KEY_COUNT = 47
 };
 
 // The pattern of key `index`: null outside the table; index 18 has the empty

@@ -12,10 +12,12 @@
 #include "system/widgets/cDialog.h"
 #include "system/widgets/cExitQuestion.h"
 
+#include "events/halloweenParts.h"
 #include "map/cSelectionManager.h"
 #include "menu/cMainMenu.h"
 #include "menu/cTwitterButton.h"
 #include "shop/cShopScreen.h"
+#include "tournament/cSurvivalOffer.h"
 
 std::unique_ptr<iAppScreen> createAppScreen(int mode)
 {
@@ -24,7 +26,12 @@ std::unique_ptr<iAppScreen> createAppScreen(int mode)
     case APP_MODE_COMICS: return std::make_unique<cComics>();
     case APP_MODE_MAIN_MENU: return std::make_unique<cMainMenu>();
     case APP_MODE_SELECTION: return std::make_unique<cSelectionManager>();
-    case APP_MODE_MISSION: return std::make_unique<cGame>();
+    case APP_MODE_MISSION: {
+        auto game = std::make_unique<cGame>();
+        game->setHalloweenParts(makeHalloweenParts());
+        game->setSurvivalParts(cSurvivalOffer::makeParts());
+        return game;
+    }
     case APP_MODE_SHOP: return std::make_unique<cShopScreen>();
     case APP_MODE_OPTIONS: return std::make_unique<cOptionsScreen>(&cTwitterButton::create);
     default: return nullptr;

@@ -36,14 +36,19 @@
 #include "system/render/renderSettings.h"
 #include "system/render/screenFade.h"
 #include "system/screens/cOptions.h"
+#include "events/cReminder.h"
 #include "social/cFacebookComponent.h"
 #include "social/socialLinks.h"
 #include "shop/cPurchaseDispatcher.h"
 #include "tournament/cServerScore.h"
 #include "tournament/cSurvivalFBDelegate.h"
 #include "tournament/cTournamentEventManager.h"
+#include "events/cMissionOffers.h"
+#include "game/mission/cGame.h"
+#include "tournament/cTournamentNotificationQueue.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
+#include "system/widgets/cAddStarsDialog.h"
 #include "system/widgets/cNotification.h"
 #include "system/widgets/cPrizeBoxAdditionalContol.h"
 #include "system/widgets/cToolTip.h"
@@ -119,10 +124,17 @@ struct sShell {
     std::unique_ptr<cServerScore> serverScore;
     std::unique_ptr<cFacebookComponent> social;
     std::unique_ptr<cTournamentEventManager> tournament;
+    // The daily stars reward and the announcement it opens.
+    std::unique_ptr<cReminder> reminder;
+    std::unique_ptr<cAddStarsDialog> addStars;
+    // The player's timed offers, made after the game state and the prices,
+    // gone before them; the mission screen reads them.
+    std::unique_ptr<cMissionOffers> offers;
     // Made with the screens when the store is on; the dialogs that wait for
     // its results leave it by themselves.
     bool offlineStore = false;
     std::unique_ptr<cPurchaseDispatcher> purchases;
+    std::unique_ptr<cTournamentNotificationQueue> tournamentQueue;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
     cApp::tScreenFactory screenFactory = &createAppScreen;
@@ -234,7 +246,11 @@ void createTournament()
         return;
     if (!s.serverScore)
         s.serverScore = std::make_unique<cServerScore>();
+    if (!s.tournamentQueue)
+        s.tournamentQueue = std::make_unique<cTournamentNotificationQueue>();
     s.tournament = std::make_unique<cTournamentEventManager>();
+    s.tournament->setNotificationSink(
+        [queue = s.tournamentQueue.get()](const sTournamentNotification& note) { queue->push(note); });
     if (!s.social)
         s.social = createFacebookComponent(new cSurvivalFBDelegate());
 }
@@ -244,9 +260,28 @@ void createTournament()
 void destroyTournament()
 {
     sShell& s = shell();
+    s.tournamentQueue.reset();
     s.tournament.reset();
     s.social.reset();
     s.serverScore.reset();
+}
+
+void createOffers()
+{
+    sShell& s = shell();
+    s.offers.reset();
+    if (cGameState::getInstance() && cPriceTable::getInstance())
+        s.offers = std::make_unique<cMissionOffers>();
+    if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
+        game->setOffers(s.offers.get());
+}
+
+void destroyOffers()
+{
+    sShell& s = shell();
+    if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
+        game->setOffers(nullptr);
+    s.offers.reset();
 }
 
 void finishRestore()
@@ -332,6 +367,11 @@ void handleResult(int result)
             cApp::setMode(APP_MODE_OPTIONS, false);
             cApp::s_optionsReturnMode = APP_MODE_MISSION;
             tellOptionsWhereFrom(true);
+        } else if (result == 5) {
+            // A survival run left: back to the tournament's screen.
+            cApp::showBanner();
+            cApp::s_selectionPage = 3;
+            cApp::setMode(APP_MODE_SELECTION, true);
         } else if (result == 6) {
             cApp::showBanner();
             cApp::setMode(APP_MODE_MAIN_MENU, true);
@@ -446,6 +486,10 @@ void cApp::createGameState()
     cWorld::loadWorldTable();
     createNotification();
     createTournament();
+    if (!s.reminder)
+        s.reminder = std::make_unique<cReminder>();
+    if (!s.addStars)
+        s.addStars = std::make_unique<cAddStarsDialog>();
 }
 
 void cApp::createScreens()
@@ -495,6 +539,7 @@ void cApp::createScreens()
     // made each time their mode is entered.
     for (int mode = APP_MODE_SPLASH; mode <= APP_MODE_OPTIONS; ++mode)
         s.screens[size_t(mode)] = s.screenFactory(mode);
+    createOffers();
     // The splash asks for these while it shows; made here too so that a
     // splash without pictures never leaves the game without them.
     createGameSingletons();
@@ -612,6 +657,8 @@ void cApp::update(float dt)
         s.serverScore->update(dt);
     if (s.tournament)
         s.tournament->update(dt);
+    if (s.offers)
+        s.offers->update(dt);
 
     if (s.updater) {
         if (s.updater->step())
@@ -647,7 +694,17 @@ void cApp::update(float dt)
             s.notification->update(dt);
         if (g_gameSoundManager)
             g_gameSoundManager->update(dt);
-        const bool blocking = g_toolTip && g_toolTip->update(dt);
+        if (s.reminder)
+            s.reminder->update(dt);
+        bool blocking = g_toolTip && g_toolTip->update(dt);
+        if (s.addStars && s.addStars->isVisible()) {
+            s.addStars->update(dt);
+            blocking = true;
+        }
+        // The tournament's news hold the screen's input while one shows;
+        // the splash and loading never show them.
+        if (!blocking && s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            blocking = s.tournamentQueue->update(dt);
         if (!blocking) {
             int result = 0;
             if (iAppScreen* screen = s.screens[size_t(s_mode)].get())
@@ -706,8 +763,12 @@ void cApp::render()
             s.notification->draw();
         if (g_toolTip)
             g_toolTip->draw();
+        if (s.addStars)
+            s.addStars->draw();
         if (s.purchases)
             s.purchases->drawDialog();
+        if (s.tournamentQueue && s_mode != APP_MODE_SPLASH)
+            s.tournamentQueue->draw();
         drawScreenFade();
     }
     if (s.modalDialog)
@@ -739,6 +800,7 @@ void cApp::onReloadProfile()
     // The player switched: the old player's profile must not be written over
     // the new one's files on its way out.
     destroyTournament();
+    destroyOffers();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
@@ -750,6 +812,7 @@ void cApp::onReloadProfile()
     s.gameState->load();
     createNotification();
     createTournament();
+    createOffers();
     if (g_toolTip) {
         s.gameState->addProfileUser(g_toolTip);
         g_toolTip->reloadShownFlags();
@@ -826,6 +889,8 @@ bool cApp::shutdown()
     s.firstFrameTime = -1.0;
     if (iAppScreen* mission = s.screens[APP_MODE_MISSION].get())
         mission->beforePurge();
+    // A running offer stamps the moment the game is left, saved with the rest.
+    destroyOffers();
     saveGameState();
     if (s.state != STATE_START)
         purgeMode(s_mode);
@@ -844,6 +909,8 @@ bool cApp::shutdown()
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
     destroyTournament();
+    s.addStars.reset();
+    s.reminder.reset();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
@@ -1056,6 +1123,16 @@ std::string cApp::getPromocode()
 {
     const cGameState* state = cGameState::getInstance();
     return state ? state->getString("promocode", "") : std::string();
+}
+
+cAddStarsDialog* cApp::getAddStarsDialog()
+{
+    return shell().addStars.get();
+}
+
+cReminder* cApp::getReminder()
+{
+    return shell().reminder.get();
 }
 
 cNotification* cApp::getNotification()

@@ -12,6 +12,8 @@
 namespace Engine {
 class iXML;
 }
+class cAddStarsDialog;
+class cReminder;
 class cNotification;
 class cPrizeBoxAdditionalContol;
 class cTutorialManager;
@@ -114,6 +116,10 @@ public:
     static cPrizeBoxAdditionalContol* getPrizeBoxControl();
     // The tutorials of the current game state; null without one.
     static cTutorialManager* getTutorialManager();
+    // The stars announcement drawn over every screen, and the daily reward
+    // that opens it; null before the game state exists.
+    static cAddStarsDialog* getAddStarsDialog();
+    static cReminder* getReminder();
     // The name the achievements system knows achievement `id` by (from
     // "common/notifications.xml"), empty when the list has no such id.
     static std::string getAchievementName(int id);

@@ -56,6 +56,7 @@ TEST(ProfileKeys, EveryIndexFormatsItsKey)
         "tournament_score_for_send",
         "halloween_buff_type",
         "halloween_buff_number",
+        "stars_reward_day",
         "beginer_pack_given",
     };
     for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
