@@ -57,6 +57,10 @@ bool cPurchaseDispatcher::buy(const std::string& key)
         Engine::log("(WW) The purchase of %s is already in progress.", key.c_str());
         return false;
     }
+    // Products outside the star packages' list (the beginner's pack, the
+    // message package) are made known to the store when first bought.
+    if (!m_store->getFeature(key))
+        m_store->addFeature(key);
     m_inProgress.push_back(key);
     Engine::log("(II) Purchase of %s started.", key.c_str());
     m_transactions->onTransactionState(key, 2, 0);

@@ -1,6 +1,6 @@
 // The map: unlock states and stars from the player's profile, paging of the
-// world and mission selectors, and the road from a world icon to a mission
-// that starts, on the shipped data.
+// world and mission selectors, the road from a world icon to a mission
+// that starts, and the beginner's pack it offers, on the shipped data.
 #include "mapFixture.h"
 
 #include "map/cChristmasActionGreetingView.h"
@@ -14,6 +14,8 @@
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"
 #include "game/world/cWorld.h"
+#include "shop/cBeginersDialog.h"
+#include "shop/cPurchaseDispatcher.h"
 #include "system/loading/cResourceLoader.h"
 #include "system/render/gfxFont.h"
 #include "system/widgets/cDialog.h"
@@ -23,6 +25,7 @@
 #include "system/widgets/guiManager.h"
 #include "system/widgets/guiText.h"
 
+#include "cDummyInAppPurchase.h"
 #include "cXML.h"
 
 #include <cmath>
@@ -470,6 +473,52 @@ TEST_F(Selection, NewSuppliesNoteShowsOnceAfterAnUnlock)
     ASSERT_TRUE(load());
     EXPECT_EQ(lessons->find(cTutorial::NEW_PACKS), nullptr) << "once per player";
     screen.unload();
+}
+
+TEST_F(Selection, TheBeginnersPackIsOfferedOnceAfterAWonMissionAndOnlyWithAStore)
+{
+    start();
+    m_state->getProfile(); // the player's profile made before anything is stored in it
+    m_state->setInt(getProfileKey(KEY_FINISH_MISSIONS_COUNT), 1);
+    // Frames of the map alone: the shell's start would count the missions
+    // won anew from their states, and this player has won none.
+    auto mapFrame = [this] {
+        services.inputService->update();
+        return screen.update(0.02f);
+    };
+    ASSERT_TRUE(load());
+    mapFrame();
+    EXPECT_EQ(screen.getBeginnersPack(), nullptr) << "no store: no offer";
+    screen.unload();
+
+    auto* store = new Engine::cDummyInAppPurchase();
+    Engine::setInAppPurchase(store);
+    {
+        cPurchaseDispatcher dispatcher(store);
+        dispatcher.declare(cBeginersDialog::kPurchaseKey);
+        ASSERT_TRUE(load());
+        mapFrame();
+        cBeginersDialog* pack = screen.getBeginnersPack();
+        ASSERT_NE(pack, nullptr);
+        ASSERT_TRUE(pack->isVisible());
+        services.press(688, 560); // the shop button, under the offer
+        EXPECT_EQ(mapFrame(), 0);
+        services.release();
+        EXPECT_EQ(mapFrame(), 0) << "the map waits under the offer";
+        m_state->setStars(0);
+        const Vector2 buy = pack->getLeftButton()->getPosition() + pack->getLeftButton()->getOrigin();
+        services.press(int(buy.x), int(buy.y));
+        mapFrame();
+        services.release();
+        mapFrame();
+        EXPECT_FALSE(pack->isVisible());
+        EXPECT_EQ(m_state->getStars(), pack->getStars());
+        for (int i = 0; i < 3; ++i)
+            mapFrame();
+        EXPECT_FALSE(pack->isVisible()) << "given once, offered no more";
+        screen.unload();
+    }
+    Engine::setInAppPurchase(nullptr);
 }
 
 } // namespace

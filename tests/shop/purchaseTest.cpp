@@ -3,6 +3,7 @@
 // credits, the payment method, and the shop's way into the star shop.
 #include "storeFixture.h"
 
+#include "game/mission/cGame.h"
 #include "game/state/cPerks.h"
 #include "game/state/profileKeys.h"
 #include "game/towers/cTowersHierarchy.h"
@@ -259,6 +260,37 @@ TEST_F(Purchases, TheMessagePaymentBuysTheMessagePackageAndTheCardGoesBack)
     }
     EXPECT_EQ(state().getStars(), m_prices->getPrice(shop.getSmsKey()));
     EXPECT_EQ(m_reports.count("tap_buy_stars_by_sms"), 2);
+}
+
+TEST_F(Purchases, TheApplicationsStoreShowsTheBonusOfTheOfferRunningNow)
+{
+    cApp::setOfflineStore(true);
+    Engine::setInAppPurchase(new Engine::cDummyInAppPurchase());
+    input(); // the shell starts: its store, its offers
+    cPurchaseDispatcher* store = cPurchaseDispatcher::getInstance();
+    ASSERT_NE(store, nullptr);
+    auto* game = dynamic_cast<cGame*>(cApp::getScreen(APP_MODE_MISSION));
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->getOffers(), nullptr);
+    EXPECT_FALSE(store->getOffers().bonus.active);
+    {
+        cBuyStars shop;
+        shop.show(true);
+        EXPECT_EQ(shop.getPackageButton(1)->getCaption(1)->getText(), L"120");
+    }
+    game->getOffers()->startBonusOffer();
+    const sStarOffers offers = store->getOffers();
+    ASSERT_TRUE(offers.bonus.active);
+    EXPECT_FALSE(offers.christmas.active);
+    cBuyStars shop;
+    shop.show(true);
+    const int bonus = 120 * offers.bonus.percent / 100;
+    EXPECT_EQ(shop.getPackageButton(1)->getCaption(1)->getText(), L"120+" + std::to_wstring(bonus));
+    state().setStars(0);
+    click(shop, shop.getPackageButton(1));
+    input(); // the shell hands the result on
+    EXPECT_EQ(state().getStars(), 120 + bonus);
+    cApp::setOfflineStore(false);
 }
 
 // The shop with its screen, as the shell opens it.

@@ -98,6 +98,7 @@ protected:
     void TearDown() override
     {
         m_dispatcher.reset();
+        cApp::setOfflineStore(false);
         Engine::setInAppPurchase(nullptr);
         Engine::setLogSink(m_previousSink);
         if (Engine::cReportSystem* hub = Engine::getReportSystem())

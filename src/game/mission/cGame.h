@@ -240,6 +240,7 @@ public:
     // The timed offers and the winter feast, handed in by the application
     // (not owned; null: none). The New Year view is made at each mission start.
     void setOffers(iMissionOffers* offers) { m_offers = offers; }
+    iMissionOffers* getOffers() const { return m_offers; }
     // A gift of the sleigh burst: the New Year view opens (once a mission).
     void showBonusDialog();
     // The sleigh comes once the world's eight prize boxes are collected and

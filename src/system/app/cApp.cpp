@@ -43,6 +43,8 @@
 #include "tournament/cServerScore.h"
 #include "tournament/cSurvivalFBDelegate.h"
 #include "tournament/cTournamentEventManager.h"
+#include "events/cBonusAction.h"
+#include "events/cChristmasAction.h"
 #include "events/cMissionOffers.h"
 #include "game/mission/cGame.h"
 #include "tournament/cTournamentNotificationQueue.h"
@@ -544,6 +546,17 @@ void cApp::createScreens()
         if (const cGameState* state = cGameState::getInstance())
             for (const std::string& key : state->m_purchaseKeys)
                 s.purchases->declare(key);
+        // The star shop shows the bonus of the offers running at the time.
+        s.purchases->setOffersSource([] {
+            sStarOffers offers;
+            if (const cMissionOffers* running = shell().offers.get()) {
+                if (const cBonusActionBase* bonus = running->getBonusAction())
+                    offers.bonus = {bonus->isActive(), bonus->getPercent()};
+                if (const cBonusActionBase* christmas = running->getChristmasAction())
+                    offers.christmas = {christmas->isActive(), christmas->getPercent()};
+            }
+            return offers;
+        });
         Engine::log("(II) Offline store: purchases are given without payment.");
     }
 
