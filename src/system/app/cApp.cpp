@@ -1046,6 +1046,11 @@ cNotification* cApp::getNotification()
     return shell().notification.get();
 }
 
+cTournamentNotificationQueue* cApp::getTournamentQueue()
+{
+    return shell().tournamentQueue.get();
+}
+
 cTutorialManager* cApp::getTutorialManager()
 {
     const cGameState* state = cGameState::getInstance();

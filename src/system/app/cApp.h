@@ -12,6 +12,7 @@
 namespace Engine {
 class iXML;
 }
+class cTournamentNotificationQueue;
 class cNotification;
 class cPrizeBoxAdditionalContol;
 class cTutorialManager;
@@ -106,6 +107,9 @@ public:
     // The achievement announcements of the current game state; null
     // without one.
     static cNotification* getNotification();
+    // The tournament's news on their way to the player (null before the
+    // game state exists).
+    static cTournamentNotificationQueue* getTournamentQueue();
     // The prize-box reveal drawn into announcements; null without a game state.
     static cPrizeBoxAdditionalContol* getPrizeBoxControl();
     // The tutorials of the current game state; null without one.
