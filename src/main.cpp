@@ -39,11 +39,13 @@ constexpr int kExitUsage = 2;
 
 void printUsage(std::FILE* out)
 {
-    std::fputs("Usage: quillmarch [--help] [--edit WORLD MISSION]\n"
+    std::fputs("Usage: quillmarch [--help] [--edit WORLD MISSION] [--offline-store]\n"
                "  --help                 show this text and exit\n"
                "  --edit WORLD MISSION   open the level editor on a mission: WORLD is a\n"
                "                         world number of game/worlds.xml, MISSION counts\n"
-               "                         from 1; F2 switches the editor off and on\n",
+               "                         from 1; F2 switches the editor off and on\n"
+               "  --offline-store        open the star shop and the beginner's pack; no payment\n"
+               "                         is made: every purchase is given at once\n",
         out);
 }
 
@@ -101,6 +103,10 @@ int main(int argc, char** argv)
         if (arg == "--help" || arg == "-h") {
             printUsage(stdout);
             return 0;
+        }
+        if (arg == "--offline-store") {
+            cApp::setOfflineStore(true);
+            continue;
         }
         if (arg == "--edit" && i + 2 < argc && readNumber(argv[i + 1], editWorld) &&
             readNumber(argv[i + 2], editMission)) {

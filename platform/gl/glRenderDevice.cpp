@@ -22,6 +22,8 @@
 //   the same pixels without interpolating the colour at every one.
 #include "platform/renderDevice.h"
 
+#include "drawCoverage.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -493,6 +495,8 @@ public:
         for (unsigned s = 0; s < kStageCount; ++s) {
             if (m_tex[s] == t)
                 m_tex[s] = nullptr;
+            if (m_lastDrawnTexture == t)
+                m_lastDrawnTexture = nullptr;
             if (m_unit[s].bound == t->id()) {
                 // The name may be reused by the next texture made.
                 m_unit[s].bound = ~0u;
@@ -520,6 +524,27 @@ private:
     void draw(Primitive type, const uint8_t* base, unsigned stride, unsigned minIndex, unsigned vertexCount,
               const uint16_t* indices, unsigned indexCountValue, unsigned arrayCount);
     const uint8_t* skin(const uint8_t* base, unsigned stride, unsigned minIndex, unsigned vertexCount);
+    void countDraw(Primitive type, const uint8_t* base, unsigned stride, unsigned first, unsigned used,
+                   const uint16_t* indices, unsigned count, bool pretransformed, bool skinned)
+    {
+        if (m_tex[0] != m_lastDrawnTexture) {
+            m_lastDrawnTexture = m_tex[0];
+            ++m_stats.textureBinds;
+        }
+        float toClip[16];
+        if (!pretransformed) {
+            float viewProj[16];
+            multiplyMatrices(viewProj, m_view, m_proj);
+            if (skinned)
+                std::memcpy(toClip, viewProj, sizeof toClip);
+            else
+                multiplyMatrices(toClip, m_world[0], viewProj);
+        }
+        const sDrawGeometry geometry{type, base, stride, first, used, indices, count};
+        m_stats.coveredPixels +=
+            uint64_t(std::llround(coveredPixels(geometry, pretransformed ? nullptr : toClip, m_width, m_height)));
+    }
+    const iTexture* m_lastDrawnTexture = nullptr;
 
     std::shared_ptr<sDeviceLink> m_link;
     SDL_Window* m_window;
@@ -1147,6 +1172,7 @@ void cGLDevice::draw(Primitive type, const uint8_t* base, unsigned stride, unsig
     else
         glDrawArrays(glPrimitive(type), GLint(minIndex), GLsizei(arrayCount));
     ++m_stats.drawCalls;
+    countDraw(type, base, stride, minIndex, used, indices, count, pretransformed, skinned);
     checkGL("draw");
 }
 

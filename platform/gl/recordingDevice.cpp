@@ -1,5 +1,8 @@
 #include "platform/recordingDevice.h"
 
+#include "drawCoverage.h"
+
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +64,7 @@ public:
         return m_data.data() + offset;
     }
     void unlock() override {}
+    const uint8_t* data() const { return m_data.data(); }
 
 private:
     std::vector<uint8_t> m_data;
@@ -77,6 +81,7 @@ public:
         return m_data.data() + first;
     }
     void unlock() override {}
+    const uint16_t* data() const { return m_data.data(); }
 
 private:
     std::vector<uint16_t> m_data;
@@ -250,39 +255,97 @@ void cRecordingDevice::setWorldMatrix(unsigned index, const float m[16])
 void cRecordingDevice::setLight(unsigned index, const Light&) { log(format("light %u", index)); }
 void cRecordingDevice::enableLight(unsigned index, bool enable) { log(format("enableLight %u %d", index, enable)); }
 void cRecordingDevice::setMaterial(const Material&) { log("material"); }
-void cRecordingDevice::setVertexLayout(uint32_t layout) { log(format("layout 0x%x", layout)); }
+void cRecordingDevice::setVertexLayout(uint32_t layout)
+{
+    m_layout = layout;
+    log(format("layout 0x%x", layout));
+}
 void cRecordingDevice::setStreamSource(iVertexBuffer* b, unsigned stride)
 {
+    m_stream = b;
+    m_stride = stride;
     log(format("stream %s %u", b ? "set" : "none", stride));
 }
 void cRecordingDevice::setIndices(iIndexBuffer* b, unsigned baseVertex)
 {
+    m_indices = b;
+    m_baseVertex = baseVertex;
     log(format("indices %s %u", b ? "set" : "none", baseVertex));
+}
+
+namespace {
+
+unsigned primitiveIndexCount(Primitive p, unsigned primitives)
+{
+    if (primitives == 0)
+        return 0;
+    return p == Primitive::TriangleList ? primitives * 3 : primitives + 2;
+}
+
+} // namespace
+
+void cRecordingDevice::countDraw(const sDrawGeometry& geometry)
+{
+    ++m_stats.drawCalls;
+    if (m_textures[0] != m_lastDrawnTexture) {
+        m_lastDrawnTexture = m_textures[0];
+        ++m_stats.textureBinds;
+    }
+    const bool pretransformed = (m_layout & vertex::PositionRHW) != 0;
+    if (!geometry.base || vertexSize(m_layout) == 0 || geometry.stride < vertexSize(m_layout))
+        return;
+    float viewProj[16], toClip[16];
+    multiplyMatrices(viewProj, m_transforms[unsigned(Transform::View)], m_transforms[unsigned(Transform::Projection)]);
+    multiplyMatrices(toClip, m_transforms[unsigned(Transform::World)], viewProj);
+    m_stats.coveredPixels += uint64_t(
+        std::llround(coveredPixels(geometry, pretransformed ? nullptr : toClip, m_params.width, m_params.height)));
 }
 
 void cRecordingDevice::drawPrimitive(Primitive type, unsigned start, unsigned count)
 {
-    ++m_stats.drawCalls;
+    sDrawGeometry geometry{type, nullptr, m_stride, start, primitiveIndexCount(type, count), nullptr, 0};
+    if (auto* stream = dynamic_cast<cRecordedVertexBuffer*>(m_stream);
+        stream && uint64_t(start + geometry.used) * m_stride <= stream->getSize())
+        geometry.base = stream->data();
+    countDraw(geometry);
     log(format("draw %s %u %u", primitiveName(type), start, count));
 }
 
 void cRecordingDevice::drawIndexedPrimitive(Primitive type, unsigned minIndex, unsigned vertexCount,
                                             unsigned startIndex, unsigned count)
 {
-    ++m_stats.drawCalls;
+    sDrawGeometry geometry{type, nullptr, m_stride, minIndex, vertexCount, nullptr, primitiveIndexCount(type, count)};
+    auto* stream = dynamic_cast<cRecordedVertexBuffer*>(m_stream);
+    auto* indices = dynamic_cast<cRecordedIndexBuffer*>(m_indices);
+    if (stream && indices && uint64_t(startIndex) + geometry.count <= indices->getCount() &&
+        uint64_t(m_baseVertex + minIndex + vertexCount) * m_stride <= stream->getSize()) {
+        bool inRange = true;
+        for (unsigned i = 0; i < geometry.count; ++i) {
+            const uint16_t v = indices->data()[startIndex + i];
+            inRange = inRange && v >= minIndex && v < minIndex + vertexCount;
+        }
+        if (inRange) {
+            geometry.base = stream->data() + size_t(m_baseVertex) * m_stride;
+            geometry.indices = indices->data() + startIndex;
+        }
+    }
+    countDraw(geometry);
     log(format("drawIndexed %s %u %u %u %u", primitiveName(type), minIndex, vertexCount, startIndex, count));
 }
 
-void cRecordingDevice::drawPrimitiveUP(Primitive type, unsigned count, const void*, unsigned stride)
+void cRecordingDevice::drawPrimitiveUP(Primitive type, unsigned count, const void* vertices, unsigned stride)
 {
-    ++m_stats.drawCalls;
+    const unsigned used = primitiveIndexCount(type, count);
+    countDraw({type, static_cast<const uint8_t*>(vertices), stride, 0, used, nullptr, 0});
     log(format("drawUP %s %u %u", primitiveName(type), count, stride));
 }
 
 void cRecordingDevice::drawIndexedPrimitiveUP(Primitive type, unsigned minIndex, unsigned vertexCount,
-                                              unsigned count, const uint16_t*, const void*, unsigned stride)
+                                              unsigned count, const uint16_t* indices, const void* vertices,
+                                              unsigned stride)
 {
-    ++m_stats.drawCalls;
+    countDraw({type, indices ? static_cast<const uint8_t*>(vertices) : nullptr, stride, minIndex, vertexCount, indices,
+               primitiveIndexCount(type, count)});
     log(format("drawIndexedUP %s %u %u %u %u", primitiveName(type), minIndex, vertexCount, count, stride));
 }
 

@@ -12,6 +12,8 @@
 #include "system/loading/cResourceLoader.h"
 #include "system/particles/cExplodingManager.h"
 #include "system/render/gfxSprite.h"
+#include "shop/cBeginersDialog.h"
+#include "shop/cPurchaseDispatcher.h"
 #include "system/widgets/cDialog.h"
 #include "system/widgets/cPageMarker.h"
 #include "system/widgets/guiButton.h"
@@ -101,6 +103,11 @@ bool cSelectionManager::loadStep()
 
     m_greeting = std::make_unique<cChristmasActionGreetingView>();
     m_greeting->load();
+    m_beginners.reset();
+    if (cPurchaseDispatcher* store = cPurchaseDispatcher::getInstance()) {
+        m_beginners = std::make_unique<cBeginersDialog>();
+        store->addDelegate(m_beginners.get());
+    }
 
     int requested = m_hasRequest ? m_requested : cApp::s_selectionPage;
     if (requested == SCREEN_SURVIVAL && !openSurvival())
@@ -132,6 +139,7 @@ void cSelectionManager::unload()
     if (m_survival)
         m_survival->release();
     m_greeting.reset();
+    m_beginners.reset();
     m_widgets.reset();
     m_background.reset();
     // The selectors hold the layout's node: they go before it.
@@ -209,6 +217,18 @@ int cSelectionManager::update(float dt)
         m_greeting->update(dt);
         cApp::clearBackRequest();
         return 0;
+    }
+    if (m_beginners) {
+        // Its countdown runs whether it shows or not.
+        m_beginners->update(dt);
+        if (m_beginners->isVisible()) {
+            cApp::clearBackRequest();
+            return 0;
+        }
+        if (m_beginners->isDue() && !(m_missions && m_missions->isAsking())) {
+            m_beginners->show(true);
+            return 0;
+        }
     }
     if (g_explodingManager)
         g_explodingManager->update(dt);
@@ -293,6 +313,8 @@ void cSelectionManager::draw()
     }
     if (m_greeting)
         m_greeting->draw();
+    if (m_beginners)
+        m_beginners->draw();
 }
 
 void cSelectionManager::onResourcesRestored()

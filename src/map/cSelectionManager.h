@@ -10,6 +10,7 @@ namespace Engine {
 class iXML;
 class cSoundResource;
 } // namespace Engine
+class cBeginersDialog;
 class cChristmasActionGreetingView;
 class cResourceLoader;
 class cSurvivalSelector;
@@ -22,6 +23,10 @@ class guiManager;
 // the back (1), shop (2) and Christmas greeting (4) buttons. Its update
 // answers 1 for the main menu, 2 for the shop and 3 to start the mission
 // stored in the game state (cGameState::m_world, m_mission).
+//
+// While the game has a store, the map offers the beginner's pack (modal)
+// after the first won mission, and again once the countdown of a purchase
+// left unfinished has run out.
 //
 // The screen opened first is cApp::s_selectionPage (1 after the main
 // menu, 2 when the player comes back from a mission, 3 after a survival
@@ -60,6 +65,8 @@ public:
     cMissionSelector* getMissionSelector() const { return m_missions.get(); }
     cSurvivalSelector* getSurvivalSelector() const { return m_survival.get(); }
     cChristmasActionGreetingView* getGreeting() const { return m_greeting.get(); }
+    // Null while the game has no store.
+    cBeginersDialog* getBeginnersPack() const { return m_beginners.get(); }
     guiManager* getWidgets() const { return m_widgets.get(); }
     // The preload of the layout's textures, between prepare and unload.
     const cResourceLoader* getLoader() const { return m_loader.get(); }
@@ -84,5 +91,6 @@ private:
     std::unique_ptr<cMissionSelector> m_missions;
     std::unique_ptr<cSurvivalSelector> m_survival;
     std::unique_ptr<cChristmasActionGreetingView> m_greeting;
+    std::unique_ptr<cBeginersDialog> m_beginners;
     cMissionSelector::sSavedMission m_saved;
 };

@@ -1,6 +1,8 @@
 #include "cShop.h"
 
+#include "cBuyStars.h"
 #include "cPageTower.h"
+#include "cPurchaseDispatcher.h"
 
 #include "game/state/cGameState.h"
 #include "game/state/profileKeys.h"
@@ -68,6 +70,10 @@ void cShop::build()
         addControl(new guiButton(ID_CLOSE, m_layout, "btncontinue"));
     for (int i = 0; i <= ID_LAST_TAB - ID_FIRST_TAB; ++i)
         addControl(new guiButton(ID_FIRST_TAB + i, m_layout, kTabs[i]));
+    if (cPurchaseDispatcher::getInstance()) {
+        addControl(new guiButton(ID_BUY_STARS, m_layout, "btnbuystars"));
+        m_buyStars = std::make_unique<cBuyStars>();
+    }
     m_widgets->setOrigin(&m_position);
 
     const cGameState* state = cGameState::getInstance();
@@ -89,6 +95,7 @@ void cShop::unloadResources()
     cDialog::m_loaded = false;
     m_background.reset();
     m_towers.reset();
+    m_buyStars.reset();
     show(false);
     if (cGameState* state = cGameState::getInstance())
         state->save();
@@ -120,11 +127,21 @@ bool cShop::update(float dt)
         return true;
     if (!m_visible || !m_widgets)
         return false;
+    if (m_buyStars && m_buyStars->isVisible()) {
+        // Over the shop, which waits under it.
+        m_buyStars->update(dt);
+        return false;
+    }
     if (g_explodingManager)
         g_explodingManager->update(dt);
     if (m_towers)
         m_towers->update(dt);
     const int id = m_widgets->update(dt);
+    if (id == ID_BUY_STARS && m_buyStars) {
+        m_buyStars->show(true);
+        Engine::log("(II) Shop: the star shop is open.");
+        return false;
+    }
     if (id == ID_CLOSE) {
         cApp::hideBanner();
         if (g_explodingManager)
@@ -154,4 +171,6 @@ void cShop::draw()
     if (g_explodingManager)
         g_explodingManager->drawAll();
     m_widgets->draw();
+    if (m_buyStars)
+        m_buyStars->draw();
 }

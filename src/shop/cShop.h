@@ -8,6 +8,7 @@
 namespace Engine {
 class iXML;
 }
+class cBuyStars;
 class cPageTower;
 class gfxSprite;
 
@@ -19,12 +20,14 @@ class gfxSprite;
 // it when update answers true.
 //
 // Widget ids: 1 back and continue (both close), 2 to 5 the tabs of tower
-// kinds 0 to 3, 6 the supplies tab (page 4). Layout "shop/shop.xml": the
-// cDialog keys, "background", "btnback", "btncontinue", "btntower_a" to
-// "btntower_d", "btnsupplies", "page_towers", "page_supplies".
+// kinds 0 to 3, 6 the supplies tab (page 4), 7 the star by the balance,
+// which opens the star shop over the shop while the game has a store.
+// Layout "shop/shop.xml": the cDialog keys, "background", "btnback",
+// "btncontinue", "btntower_a" to "btntower_d", "btnsupplies",
+// "btnbuystars", "page_towers", "page_supplies".
 class cShop : public cDialog, public cResourceLoader {
 public:
-    enum eId : int { ID_CLOSE = 1, ID_FIRST_TAB = 2, ID_LAST_TAB = 6 };
+    enum eId : int { ID_CLOSE = 1, ID_FIRST_TAB = 2, ID_LAST_TAB = 6, ID_BUY_STARS = 7 };
 
     cShop();
     ~cShop() override;
@@ -50,6 +53,8 @@ public:
 
     cPageTower* getTowerPages() const { return m_towers.get(); }
     bool isBuilt() const { return m_towers != nullptr; }
+    // Null while the game has no store.
+    cBuyStars* getBuyStars() const { return m_buyStars.get(); }
 
 private:
     void build();
@@ -63,4 +68,5 @@ private:
     bool m_empty = false;
     std::unique_ptr<gfxSprite> m_background;
     std::unique_ptr<cPageTower> m_towers;
+    std::unique_ptr<cBuyStars> m_buyStars;
 };

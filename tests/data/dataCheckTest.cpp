@@ -60,6 +60,10 @@ const char* const kNamedFiles[] = {
     "game/game.xml", "game/confirmation_sell.xml", "game/confirmation_restart.xml", "game/confirmation_exit.xml",
     "game/confirmation_nomoney.xml", "game/confirmation_nostars.xml", "game/all_missions_completed.xml",
     "help/tutorial.xml", "help/help.xml",
+    "common/bonusaction.xml", "actions/christmas_action.xml", "game/new_year_rescue_view.xml",
+    "effects/santa_claus_effect.xml", "game/levels/world_200.xml",
+    "shop/buystars.xml", "game/payment_method.xml", "common/transactions_dlg.xml", "shop/freestars.xml",
+    "shop/promocode.xml", "shop/promocodes.xml", "game/beginers_pack_dialog.xml",
 };
 
 class DataCheck : public ::testing::Test {

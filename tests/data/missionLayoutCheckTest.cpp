@@ -179,6 +179,10 @@ protected:
             std::string childTag;
             if (!node->getChildAt(i, child, &childTag) || !child)
                 continue;
+            // A dialog of its own (the panel's stars offer) opens over the
+            // battle, which waits: it is no part of the battle's HUD.
+            if (!child->getAttribute("bounding_box").empty())
+                continue;
             const bool atButton = childTag == "caption" || childTag == "price" || childTag == "price_disabled";
             // A button's other faces take the place of its "out" face.
             if (childTag == "pressed" || childTag == "disabled" || childTag == "out2" || childTag == "pressed2")

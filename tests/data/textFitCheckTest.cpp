@@ -76,6 +76,11 @@ const sRunTimeText kRunTimeTexts[] = {
     {"game/in_game_menu.xml", "info_mission_nr", "15"},
     {"game/in_game_menu.xml", "info_world_name", "@WORLD_"},
     {"options/options.xml", "gameversion", "1.0.0"},
+    {"game/statistic.xml", "lives_count", "999"},
+    {"game/statistic.xml", "money_count", "99999"},
+    {"game/statistic.xml", "stars_count", "99999"},
+    {"game/statistic.xml", "caption", "100"},
+    {"game/statistic.xml", "to", "+9999"},
     {"game/survival_over.xml", "score", "999999"},
     {"game/survival_over.xml", "stars", "99"},
     {"game/survival_over.xml", "life", "99"},
@@ -317,7 +322,12 @@ protected:
         for (int i = 0; i < node->getChildCount(); ++i) {
             Engine::iXML* child = nullptr;
             std::string childTag;
-            if (node->getChildAt(i, child, &childTag) && child)
+            // A dialog inside a layout (the money and lives panel's stars
+            // offer) is a box of its own: its texts keep within its frame.
+            if (node->getChildAt(i, child, &childTag) && child && child->getAttribute("font").empty() &&
+                !child->getAttribute("bounding_box").empty())
+                walk(file, child, nullptr, child, "", "", 0);
+            else if (child)
                 walk(file, root, node, child, where + "/" + childTag, childTag, depth + 1, labels ? &button : nullptr);
         }
     }
@@ -418,7 +428,8 @@ TEST_F(TextFit, EndOfMissionDialogsLeaveTheCountersInSight)
         }
         for (int i = 0; i < node->getChildCount(); ++i) {
             Engine::iXML* child = nullptr;
-            if (node->getChildAt(i, child) && child)
+            // A dialog of the panel's own opens over the battle, not beside it.
+            if (node->getChildAt(i, child) && child && child->getAttribute("bounding_box").empty())
                 lowest(child, origin);
         }
     };

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The game's command line: --help names every option, and a level-editor
+"""The game's command line: --help names every option (the offline store
+saying that no payment is made), and a level-editor
 request for a world or mission the data does not have ends the program with
 a message and exit code 2 (on a private X server: the check runs once the
 game's data is open). Exit 77 when Xvfb is missing."""
@@ -31,6 +32,8 @@ def main():
         result = run(exe, ["--help"], env, work)
         if result.returncode != 0 or b"--edit WORLD MISSION" not in result.stdout:
             failures.append("--help: exit %d, output %r" % (result.returncode, result.stdout[-400:]))
+        if b"--offline-store" not in result.stdout or b"no payment" not in result.stdout:
+            failures.append("--help does not name --offline-store and that no payment is made")
         for args in (["--edit"], ["--edit", "1"], ["--edit", "x", "1"], ["--bogus"]):
             result = run(exe, args, env, work)
             if result.returncode != 2:

@@ -12,3 +12,9 @@ set_tests_properties(e2e_playthrough PROPERTIES LABELS display TIMEOUT 900 SKIP_
 add_test(NAME e2e_commandline
   COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/commandline.py $<TARGET_FILE:quillmarch>)
 set_tests_properties(e2e_commandline PROPERTIES LABELS display TIMEOUT 600 SKIP_RETURN_CODE 77)
+
+# The offline store: with --offline-store a new player buys a star package
+# from the shop's balance without payment; without it nothing opens.
+add_test(NAME e2e_offlinestore
+  COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/offlinestore.py $<TARGET_FILE:quillmarch>)
+set_tests_properties(e2e_offlinestore PROPERTIES LABELS display TIMEOUT 600 SKIP_RETURN_CODE 77)

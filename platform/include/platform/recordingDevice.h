@@ -7,6 +7,8 @@
 
 namespace platform {
 
+struct sDrawGeometry;
+
 // A render device that draws nothing and writes down what it is asked, for
 // tests of state logic. Textures live in memory; the knobs below make it
 // behave like awkward hardware (rounded texture sizes, padded rows, refusals,
@@ -77,10 +79,18 @@ public:
 
 private:
     void log(std::string line) { calls.push_back(std::move(line)); }
+    // Counts the draw and the pixels its triangles cover.
+    void countDraw(const sDrawGeometry& geometry);
 
     uint32_t m_rs[unsigned(RenderState::Count)];
     uint32_t m_ss[kStageCount][unsigned(StageState::Count)];
     iTexture* m_textures[kStageCount] = {};
+    const iTexture* m_lastDrawnTexture = nullptr;
+    uint32_t m_layout = vertex::kSprite;
+    iVertexBuffer* m_stream = nullptr;
+    unsigned m_stride = 0;
+    iIndexBuffer* m_indices = nullptr;
+    unsigned m_baseVertex = 0;
     float m_transforms[3][16];
     PresentParams m_params;
     DeviceStats m_stats;

@@ -190,11 +190,19 @@ enum class DeviceStatus : uint8_t {
     NotReset,  // the device can be reset now
 };
 
-// Counters since creation: they show that unchanged states cost nothing.
+// Counters since creation: they show that unchanged states cost nothing, and
+// what a frame asks of a software renderer, which pays for every pixel a
+// triangle covers whether or not it changes the picture.
 struct DeviceStats {
     unsigned stateChanges = 0;   // render and stage states that reached the driver
     unsigned textureChanges = 0;
     unsigned drawCalls = 0;
+    // Draws whose stage-0 texture differs from the previous draw's.
+    unsigned textureBinds = 0;
+    // Back-buffer pixels covered by the triangles drawn (each triangle's area
+    // inside the back buffer, summed over every draw): the pixels shaded.
+    // Clip rectangles through the stencil are not taken off.
+    uint64_t coveredPixels = 0;
 };
 
 class iRenderDevice {

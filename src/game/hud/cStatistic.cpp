@@ -1,5 +1,7 @@
 #include "cStatistic.h"
 
+#include "cGetMoneyLives.h"
+
 #include "game/state/cGameState.h"
 #include "game/state/profileKeys.h"
 #include "game/state/sSavedMission.h"
@@ -7,6 +9,8 @@
 #include "system/documents/layoutDocuments.h"
 #include "system/effects/cAnimatedText.h"
 #include "system/render/gfxRenderer.h"
+#include "system/app/cApp.h"
+#include "system/widgets/cToolTip.h"
 #include "system/widgets/guiButton.h"
 #include "system/widgets/guiManager.h"
 
@@ -44,6 +48,9 @@ cStatistic::cStatistic()
         m_lives = new cAnimatedText(kLivesId, document, "lives");
         m_widgets->add(m_lives);
         m_widgets->add(new guiButton(kLivesButtonId, document, "btnlives"));
+        Engine::iXML* dialog = nullptr;
+        if (document->getChild("dialog_get_money_lives", dialog) && dialog)
+            m_dialog = std::make_unique<cGetMoneyLives>(dialog);
     } else {
         Engine::log("(EE) Panel layout \"%s\" not found or empty; money and lives are not shown.", kLayout);
     }
@@ -72,7 +79,21 @@ void cStatistic::update(float dt)
         if (m_lives)
             m_lives->setValue(state->m_lives, true);
     }
-    m_widgets->update(dt);
+    if (isDialogVisible()) {
+        // The panel's buttons wait under the offer; its counters go on.
+        if (m_money)
+            m_money->update(dt);
+        if (m_lives)
+            m_lives->update(dt);
+        if (m_dialog->update(dt)) {
+            m_dialog->show(false);
+            Engine::log("(II) Stars offer closed.");
+        }
+    } else {
+        const int clicked = m_widgets->update(dt);
+        if (clicked == kMoneyButtonId || clicked == kLivesButtonId)
+            showGetMoneyLives();
+    }
 
     if (m_pulseOn && m_pulseCount != 0) {
         const float period = m_pulseTime / float(m_pulseCount);
@@ -91,19 +112,41 @@ void cStatistic::draw()
     m_widgets->draw();
     if (m_tracker)
         m_tracker->draw();
-    if (!money)
+    if (money) {
+        // The counter alone is drawn under a zoom of the pulse's scale.
+        gfxRenderer* renderer = gfxRenderer::getInstance();
+        renderer->flush();
+        const float zoom = renderer->getZoom();
+        renderer->setZoom(m_pulseScale);
+        renderer->applyView();
+        money->draw();
+        renderer->setZoom(zoom);
+        renderer->applyView();
+        renderer->flush();
+        m_widgets->add(money);
+    }
+    // Over the panel, a pulsing counter included.
+    if (m_dialog)
+        m_dialog->draw();
+}
+
+bool cStatistic::isDialogVisible() const { return m_dialog && m_dialog->isVisible(); }
+
+void cStatistic::showGetMoneyLives()
+{
+    if (!m_dialog)
         return;
-    // The counter alone is drawn under a zoom of the pulse's scale.
-    gfxRenderer* renderer = gfxRenderer::getInstance();
-    renderer->flush();
-    const float zoom = renderer->getZoom();
-    renderer->setZoom(m_pulseScale);
-    renderer->applyView();
-    money->draw();
-    renderer->setZoom(zoom);
-    renderer->applyView();
-    renderer->flush();
-    m_widgets->add(money);
+    if (g_toolTip)
+        g_toolTip->clear();
+    m_dialog->show(true);
+    cApp::showBanner();
+    Engine::log("(II) Stars offer opened.");
+}
+
+void cStatistic::refreshGetMoneyLives()
+{
+    if (isDialogVisible())
+        m_dialog->refresh(false);
 }
 
 void cStatistic::onWaveStarted(int, int)

@@ -6,6 +6,7 @@
 #include <memory>
 
 class cAnimatedText;
+class cGetMoneyLives;
 class guiManager;
 struct sSavedMission;
 
@@ -17,7 +18,8 @@ struct sSavedMission;
 //
 // Layout root: "money_threshold" (int), "lives_threshold_percent" (float);
 // children "money" and "lives" (animated counters), "btnmoney" and
-// "btnlives" (buttons that are drawn and pressed but do nothing). Without the
+// "btnlives" (the coin and the heart: each opens the stars offer), and the
+// offer itself, "dialog_get_money_lives" (see cGetMoneyLives). Without the
 // file the panel shows nothing.
 class cStatistic : public iSerializable {
 public:
@@ -36,8 +38,14 @@ public:
     void update(float dt);
     void draw();
     void onWaveStarted(int waveNumber, int waveCount);
-    // The stars-for-money dialog is not part of this panel's layout yet.
-    bool isDialogVisible() const { return false; }
+    // The mission screen holds the battle while the stars offer shows.
+    bool isDialogVisible() const;
+    // Opens the stars offer (nothing without one in the layout).
+    void showGetMoneyLives();
+    // The offer's counters count to the game state while it shows (stars
+    // were bought or earned meanwhile).
+    void refreshGetMoneyLives();
+    cGetMoneyLives* getGetMoneyLives() const { return m_dialog.get(); }
 
     // On: the money counter swings `count` times over `time` seconds between
     // 0.8 and 1.2 of its size. Off stops it and keeps the other values.
@@ -76,5 +84,6 @@ private:
     float m_maxScale = 0.0f;
     float m_pulseScale = 1.0f;
     std::unique_ptr<guiManager> m_widgets;
+    std::unique_ptr<cGetMoneyLives> m_dialog;
     std::unique_ptr<iTrackingPanel> m_tracker;
 };

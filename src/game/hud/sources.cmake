@@ -4,10 +4,13 @@
 # with their reports.
 list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cGameOver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cGetMoneyLives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cInGameMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNextAttack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cNextMission.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cPriceButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cPrizeBoxButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cStarsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cStatistic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerHeroSlotPublic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cTowerInfo.cpp

@@ -6,6 +6,8 @@
 #include "game/hud/cInGameMenu.h"
 #include "game/hud/cNextAttack.h"
 #include "game/hud/cNextMission.h"
+#include "game/hud/cPrizeBoxButton.h"
+#include "game/hud/cStarsDialog.h"
 #include "game/hud/cStatistic.h"
 #include "game/hud/cTowersBar.h"
 #include "game/hud/cWaveInfoEffect.h"
@@ -43,6 +45,7 @@
 #include "system/widgets/cDialog.h"
 #include "system/widgets/cGlowCheckBox.h"
 #include "system/widgets/cNotification.h"
+#include "system/widgets/cPrizeBoxAdditionalContol.h"
 #include "system/widgets/cToolTip.h"
 #include "system/widgets/guiButton.h"
 #include "system/widgets/guiCheckBox.h"
@@ -56,9 +59,12 @@
 #include "iXML.h"
 #include "log.h"
 
+#include "mathUtils.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,6 +102,8 @@ constexpr float kStrikeSpeed = 600.0f;
 // Effects still playing hold a cleared wave or a lost mission back so that
 // the last explosion is seen; one that never ends holds it no longer than this.
 constexpr float kMaxEffectsWait = 5.0f;
+// The announcement that shows the prize boxes found so far.
+constexpr int kPrizeBoxAward = 27;
 
 cGameState* state()
 {
@@ -221,6 +229,8 @@ void cGame::build()
     m_zoomFactor = 1.0f;
     m_initialZoom = 1.0f;
     m_hud = std::make_unique<guiManager>();
+    m_prizeButtons = std::make_unique<guiManager>();
+    m_prizeCount = 0;
     readLayout();
     if (g_explodingManager)
         g_explodingManager->clear();
@@ -270,6 +280,10 @@ void cGame::build()
     m_host->markers = m_markers.get();
     m_host->camera = m_camera.get();
     m_host->notification = [this](int kind) { giveAward(kind); };
+    m_host->allPrizeBoxesTaken = [this] {
+        if (m_offers)
+            m_offers->startChristmasOffer();
+    };
     m_host->towerNear = [this](const Vector2& point, float range) { return m_towers->findTowerNear(point, range); };
     m_host->towerDescription = [this](const cTowerBase* tower, sTowerTarget& out) {
         if (!tower || !m_towers->owns(tower))
@@ -280,10 +294,14 @@ void cGame::build()
         return true;
     };
     m_host->enemyRemoved = [this](const cEnemyBase* unit) { m_towers->onEnemyRemoved(unit); };
+    m_host->prizeBoxTaken = [this](const Vector2& point) { addPrizeButton(m_camera->worldToScreen(point)); };
     m_host->healthBar = [this](const cEnemyBase& unit) {
         if (cHealthBar* bars = m_towers->getHealthBar())
             bars->drawEnemy(unit);
     };
+
+    m_amenities = m_halloweenParts.amenities ? m_halloweenParts.amenities() : nullptr;
+    m_nasties = m_halloweenParts.nasties ? m_halloweenParts.nasties() : nullptr;
 
     m_built = true;
     s_game = this;
@@ -354,11 +372,20 @@ void cGame::unload()
     s_game = nullptr;
     m_built = false;
     m_editor.reset();
+    resetPrizeButtons();
+    m_prizeButtons.reset();
+    m_evilView.reset();
+    m_evilFlag = false;
+    // Before the towers: an effect over towers leaves the manager as it goes.
+    m_nasties.reset();
+    m_amenities.reset();
     if (m_enemies)
         m_enemies->clear();
     if (m_bullets)
         m_bullets->clear();
     m_weather.reset();
+    m_santa.reset();
+    m_newYearView.reset();
     m_floating.reset();
     m_dissolvings.reset();
     m_confirmation.reset();
@@ -508,6 +535,15 @@ bool cGame::startMissionAt(int mission)
     if (reports)
         reports->startTimedEventNoParams(getPlayWorldMissionKey());
     clearMission();
+    resetPrizeButtons();
+    // Each world counts its own prize boxes: eight of one world bring the sleigh.
+    state()->m_prizeBoxMask = state()->m_prizeBoxMaskLoaded = state()->m_prizeBoxMaskLast =
+        state()->getInt(formatProfileKey(KEY_PRIZE_BOX_STATE, m_world->getWorldNumberValue()), 0);
+    m_santa.reset();
+    m_newYearView.reset();
+    m_newYearDone = false;
+    if (m_offers && (m_newYearView = m_offers->createNewYearView()))
+        m_newYearView->setCloseHandler(&call<&cGame::onNewYearViewClosed>, this);
     state()->m_unitsDestroyed = 0;
     state()->m_moneySpent = 0;
     // Supplies used in one mission last that mission only.
@@ -572,6 +608,15 @@ bool cGame::startWave(int wave)
             reports->logEventWithParams("tournament_repair_money", "wave", number.c_str(), "money", money.c_str(),
                                         nullptr);
         }
+    m_evilFlag = false;
+    if (s->isHalloweenMission() && m_halloweenParts.evilView) {
+        m_evilView = m_halloweenParts.evilView();
+        m_evilFlag = m_evilView && m_evilView->tryShow(wave);
+    }
+    if (m_nasties)
+        m_nasties->stopAll();
+    if (m_amenities)
+        m_amenities->stopAll();
     m_waveRepairMoney = 0;
     m_world->startWave(wave);
     s->m_wave = wave;
@@ -639,7 +684,8 @@ void cGame::simulate(float dt)
         m_bullets->update(t);
         // A unit that takes the last life may also be the wave's last: the
         // loss is seen at the next step, never a cleared wave.
-        if (m_world->update(t) && m_enemies->getEnemyCount() == 0 && s->m_lives > 0 && !effectsHold(t)) {
+        if (m_world->update(t) && m_enemies->getEnemyCount() == 0 && s->m_lives > 0 && noPrizePending() &&
+            !effectsHold(t)) {
             m_state = STATE_WAVE_CLEARED;
             return;
         }
@@ -1027,14 +1073,16 @@ void cGame::upgradeForStars()
 void cGame::askUpgradeForStars(int starsPrice, bool starsShort)
 {
     // Short of stars there is nothing to buy with: the dialog only says so.
+    const int stars = state() ? state()->getStars() : 0;
     if (starsShort) {
-        openConfirmation("game/confirmation_nostars.xml", nullptr, nullptr);
+        m_confirmation = std::make_unique<cStarsDialog>("game/confirmation_nostars.xml", starsPrice, stars);
         if (m_confirmation->getLeftButton())
             m_confirmation->getLeftButton()->setVisible(false);
     } else {
-        openConfirmation("game/confirmation_nomoney.xml", &call<&cGame::upgradeForStars>, nullptr);
+        m_confirmation = std::make_unique<cStarsDialog>("game/confirmation_nomoney.xml", starsPrice, stars);
+        m_confirmation->setLeftCallback(&call<&cGame::upgradeForStars>, this);
     }
-    (void)starsPrice;
+    m_confirmation->show(true);
 }
 
 void cGame::useResurrection()
@@ -1076,11 +1124,159 @@ void cGame::giveAward(int id)
         notification->notify(id, nullptr, false);
 }
 
+// ------------------------------------------------------------- prize boxes
+
+Vector2 cGame::getPrizeTarget() const
+{
+    return Vector2(float(gfxRenderer::s_screenWidth) * 0.5f, 0.0f);
+}
+
+cPrizeBoxButton* cGame::addPrizeButton(const Vector2& screenPoint)
+{
+    if (!m_prizeButtons)
+        return nullptr;
+    Engine::iXML* layout = acquireLayout("game/game.xml");
+    Engine::iXML* node = nullptr;
+    if (!layout || !layout->getChild("prize_button", node) || !node) {
+        // Without its picture the box could be neither seen nor clicked:
+        // the prize still counts (the unit set its bit), it is only told.
+        Engine::log("(EE) \"game/game.xml\": no \"prize_button\"; the prize box is credited at once.");
+        releaseLayout(&layout);
+        notifyPrizeBox();
+        return nullptr;
+    }
+    auto* box = new cPrizeBoxButton(m_prizeCount++, node);
+    releaseLayout(&layout);
+    box->setPosition(&screenPoint);
+    box->prizeTarget = [this] { return getPrizeTarget(); };
+    box->clicked = [this] {
+        if (m_camera)
+            m_camera->stopDrag();
+    };
+    box->arrived = [this](cPrizeBoxButton&) { notifyPrizeBox(); };
+    m_prizeButtons->add(box);
+    Engine::log("(II) A prize box dropped at %.0f, %.0f.", double(screenPoint.x), double(screenPoint.y));
+    return box;
+}
+
+bool cGame::noPrizePending() const
+{
+    if (!m_prizeButtons)
+        return true;
+    for (size_t i = 0; i < m_prizeButtons->size(); ++i)
+        if (m_prizeButtons->at(i)->isVisible())
+            return false;
+    return true;
+}
+
+void cGame::notifyPrizeBox()
+{
+    Engine::log("(II) A prize box credited (collected mask %d).", state() ? state()->m_prizeBoxMask : 0);
+    cNotification* notification = cApp::getNotification();
+    if (!notification || !state())
+        return;
+    // Announced again for every box until the last one of the eight is in.
+    const bool replay = !(state()->m_prizeBoxMask == 255 && noPrizePending());
+    notification->notify(kPrizeBoxAward, cApp::getPrizeBoxControl(), replay);
+}
+
+void cGame::resetPrizeButtons()
+{
+    if (m_prizeButtons) {
+        // A box still on screen was taken all the same: it is told now.
+        for (size_t i = 0; i < m_prizeButtons->size(); ++i) {
+            guiObject* box = m_prizeButtons->at(i);
+            if (box->isVisible()) {
+                box->setVisible(false);
+                notifyPrizeBox();
+            }
+        }
+        m_prizeButtons->clear();
+    }
+    m_prizeCount = 0;
+}
+
 bool cGame::isBusy() const
 {
     return m_confirmation || m_allMissionsDialog || m_state == STATE_MENU || m_state == STATE_VICTORY ||
            m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle()) ||
-           (m_editor && m_editor->isActive());
+           (m_editor && m_editor->isActive()) || (m_evilView && m_evilView->isShown()) ||
+           (m_amenities && m_amenities->isAnyActive()) || (m_nasties && m_nasties->isAnyActive());
+}
+
+// ---------------------------------------------------------------- Halloween
+
+void cGame::setHalloweenParts(sHalloweenParts parts)
+{
+    m_halloweenParts = std::move(parts);
+    if (m_built && !m_amenities && m_halloweenParts.amenities)
+        m_amenities = m_halloweenParts.amenities();
+    if (m_built && !m_nasties && m_halloweenParts.nasties)
+        m_nasties = m_halloweenParts.nasties();
+}
+
+bool cGame::evilHoldsInput() const
+{
+    return m_evilFlag && m_evilView && m_evilView->holdsInput();
+}
+
+void cGame::createEvilView()
+{
+    if (!state() || !state()->isHalloweenMission() || !m_halloweenParts.evilView)
+        return;
+    m_evilView = m_halloweenParts.evilView();
+    m_evilFlag = m_evilView && m_evilView->tryShow(-1);
+}
+
+void cGame::scaleCurrentWave(float healthFactor, float speedFactor)
+{
+    if (m_world)
+        m_world->scaleCurrentWave(healthFactor, speedFactor);
+}
+
+void cGame::scaleAndTintCurrentWave(float healthFactor, float speedFactor, uint32_t argb)
+{
+    if (m_world)
+        m_world->scaleAndTintCurrentWave(healthFactor, speedFactor, argb);
+}
+
+void cGame::activateRandomAmenity()
+{
+    activateRandomEffect(m_amenities.get(), "amenities", "a0");
+}
+
+void cGame::activateRandomNasty()
+{
+    activateRandomEffect(m_nasties.get(), "nasties", "n0");
+}
+
+void cGame::activateRandomEffect(iMissionEffects* effects, const char* list, const char* prefix)
+{
+    if (!effects)
+        return;
+    Engine::iXML* document = acquireLayout(kHalloweenViewFile);
+    Engine::iXML* model = nullptr;
+    Engine::iXML* node = nullptr;
+    if (document && document->getChild("model", model) && model && model->getChild(list, node) && node) {
+        std::vector<int> candidates;
+        for (int i = 0; i < node->getChildCount(); ++i)
+            candidates.push_back(i);
+        while (!candidates.empty()) {
+            const size_t pick = size_t(Engine::randomInt(0, int32_t(candidates.size())));
+            const int index = candidates[pick];
+            iMissionEffect* effect = effects->create(node, prefix + std::to_string(index));
+            if (effect && effect->isApplicable()) {
+                state()->setInt(getProfileKey(KEY_HALLOWEEN_BUFF_NUMBER), index);
+                effect->start();
+                Engine::log("(II) Halloween %s %d started.", list, index);
+                break;
+            }
+            candidates.erase(candidates.begin() + long(pick));
+        }
+        if (candidates.empty())
+            Engine::log("(II) No Halloween %s applies.", list);
+    }
+    releaseLayout(&document);
 }
 
 void cGame::pointButton(int id, int hint, bool on)
@@ -1289,7 +1485,8 @@ int cGame::update(float dt)
     if (m_markers)
         m_markers->update(dt);
 
-    if (!s->m_heroCollection && !isDialogUp()) {
+    if (!s->m_heroCollection && !isDialogUp() && !evilHoldsInput() &&
+        !(m_newYearView && m_newYearView->isVisible())) {
         int id = m_hud->update(dt);
         if (id == 0 && cApp::isBackRequested()) {
             cApp::clearBackRequest();
@@ -1299,15 +1496,31 @@ int cGame::update(float dt)
     }
 
     switch (m_state) {
-    case STATE_PLAYING:
+    case STATE_PLAYING: {
+        const bool offerWasOpen = m_panel->isDialogVisible();
         m_panel->update(dt);
         if (m_panel->isDialogVisible()) {
+            if (!offerWasOpen && m_enemies)
+                m_enemies->silenceUnits();
             m_world->updateBaseState();
             break;
         }
-        updateKeys();
+        if (m_evilFlag && m_evilView)
+            m_evilView->update(dt);
+        if (m_amenities)
+            m_amenities->update(dt);
+        if (m_nasties)
+            m_nasties->update(dt);
+        if (!evilHoldsInput())
+            updateKeys();
+        // Before the bar and the towers: a click on a box is the box's alone.
+        if (m_prizeButtons)
+            m_prizeButtons->update(dt);
+        if (isFeastHolding(dt))
+            break;
         simulate(m * dt);
         break;
+    }
     case STATE_MENU:
         if (m_menu->update(dt))
             cApp::hideBanner();
@@ -1322,7 +1535,19 @@ int cGame::update(float dt)
     case STATE_VICTORY: m_victory->update(dt); break;
     case STATE_DEFEAT: m_defeat->update(dt); break;
     case STATE_COLLECTION_WON:
-    case STATE_COLLECTION_LOST: updateCollection(dt); break;
+    case STATE_COLLECTION_LOST:
+        if (m_amenities)
+            m_amenities->stopAll();
+        if (m_nasties)
+            m_nasties->stopAll();
+        updateCollection(dt);
+        break;
+    case STATE_NEW_YEAR:
+        if (m_newYearView)
+            m_newYearView->update(dt);
+        else
+            m_state = STATE_PLAYING;
+        break;
     case STATE_SURVIVAL_OVER: updateSurvivalOffer(dt); break;
     default: break;
     }
@@ -1377,11 +1602,23 @@ void cGame::draw()
     m_camera->applyTransform();
     m_towers->drawDragged();
     resetView();
+    if (m_prizeButtons)
+        m_prizeButtons->draw();
     m_nextAttack->draw();
+    if (m_amenities || m_nasties) {
+        m_camera->applyTransform();
+        if (m_amenities)
+            m_amenities->draw();
+        if (m_nasties)
+            m_nasties->draw();
+        resetView();
+    }
     if (!state()->m_heroCollection)
         m_hud->draw();
     m_towersBar->draw();
     m_towers->drawPanel();
+    if (m_santa)
+        m_santa->draw();
     if (m_waveBanner)
         m_waveBanner->draw();
     if (m_hardSign)
@@ -1395,9 +1632,59 @@ void cGame::draw()
         m_confirmation->draw();
     if (m_allMissionsDialog)
         m_allMissionsDialog->draw();
+    if (m_evilView)
+        m_evilView->draw();
     m_panel->draw();
+    if (m_newYearView)
+        m_newYearView->draw();
     if (m_editor)
         m_editor->draw();
+}
+
+// ------------------------------------------------------------ winter feast
+
+void cGame::tryStartSantaEffect()
+{
+    const cGameState* s = state();
+    if (m_santa || !m_offers || !s || countPrizeBoxes(s->m_prizeBoxMask) != 8)
+        return;
+    m_santa = m_offers->createSantaEffect();
+    if (m_santa)
+        Engine::log("(II) The sleigh comes.");
+}
+
+bool cGame::isFeastHolding(float dt)
+{
+    if (!m_santa)
+        return false;
+    m_santa->update(dt);
+    return !m_santa->isFinished() || (m_newYearView && m_newYearView->isVisible());
+}
+
+void cGame::showBonusDialog()
+{
+    if (!m_newYearView || m_newYearDone || m_newYearView->isVisible())
+        return;
+    m_state = STATE_NEW_YEAR;
+    if (m_enemies)
+        m_enemies->silenceUnits();
+    setSpeedUp(false);
+    m_newYearView->show(true);
+    Engine::log("(II) New Year gifts shown.");
+}
+
+void cGame::onNewYearViewClosed()
+{
+    if (!m_newYearView || !m_newYearView->isBannerShown())
+        return;
+    if (g_explodingManager)
+        g_explodingManager->clear();
+    m_newYearView->show(false);
+    m_newYearDone = true;
+    if (m_panel)
+        m_panel->refresh();
+    m_state = STATE_PLAYING;
+    Engine::log("(II) New Year gifts closed.");
 }
 
 // ------------------------------------------------------------ saved mission
@@ -1414,6 +1701,7 @@ void cGame::saveMission()
     captureBaseLevel(*m_world, save);
     if (!captureSavedTowers(*m_towers, limits, save))
         return;
+    save.evilFlag = m_evilFlag;
     save.autorepairLeft = m_autorepairLeft;
     save.autorepairTime = m_autorepairTime;
     save.godHandLeft = m_godHandLeft;
@@ -1445,6 +1733,8 @@ bool cGame::resumeSavedMission()
     m_autorepairTime = save.autorepairTime;
     m_godHandLeft = save.godHandLeft;
     m_godHandTime = save.godHandTime;
+    if (save.evilFlag)
+        createEvilView();
     cStatistic::applySave(save);
     applySavedHeroSlots(save);
     m_towersBar->readHeroTowers();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "game/mission/iHalloweenParts.h"
 #include "game/mission/iMissionEditor.h"
+#include "game/mission/iMissionOffers.h"
+#include "game/mission/iNewYearView.h"
+#include "game/mission/iSantaEffect.h"
 #include "game/mission/iSurvivalOffer.h"
 #include "game/towers/iTowersManagerHost.h"
 #include "system/app/appScreens.h"
@@ -20,6 +24,7 @@ class cEntryPointMarkers;
 class cFloatingText;
 class cMissionHost;
 class cPanZoom;
+class cPrizeBoxButton;
 class cTowerHost;
 class cTowersManager;
 class cTowersBar;
@@ -68,6 +73,8 @@ public:
     // The mission's layout files, preloaded in this order.
     static constexpr int kResourceFileCount = 17;
     static const char* const kResourceFiles[kResourceFileCount];
+    // The Halloween evil's view, bubble, amenities and nasties.
+    static constexpr const char* kHalloweenViewFile = "game/halloween_2013_complexity_selector_view.xml";
 
     cGame();
     ~cGame() override;
@@ -157,6 +164,14 @@ public:
     cInGameMenu* getInGameMenu() const { return m_menu.get(); }
     cNextAttack* getNextAttack() const { return m_nextAttack.get(); }
     cWaveInfoEffect* getWaveBanner() const { return m_waveBanner.get(); }
+    // Prize boxes: dropped where a prize-box unit fell (a screen point),
+    // they fly to the prize target, where each is credited.
+    Vector2 getPrizeTarget() const;
+    cPrizeBoxButton* addPrizeButton(const Vector2& screenPoint);
+    bool noPrizePending() const;
+    void notifyPrizeBox();
+    void resetPrizeButtons();
+    guiManager* getPrizeButtons() const { return m_prizeButtons.get(); }
     // The towers bar's place: a drag of a tower kind (1 bought with money, 2
     // a hero tower, 3 a hero tower in collection mode).
     void startTowerDrag(int kind, int dragKind);
@@ -178,6 +193,19 @@ public:
     void setEditorFactory(tMissionEditorFactory factory);
     iMissionEditor* getEditor() const { return m_editor.get(); }
 
+    // The Halloween mission's evil, amenities and nasties; without them the
+    // mission plays as any other.
+    void setHalloweenParts(sHalloweenParts parts);
+    iEvilView* getEvilView() const { return m_evilView.get(); }
+    bool getEvilFlag() const { return m_evilFlag; }
+    iMissionEffects* getAmenities() const { return m_amenities.get(); }
+    iMissionEffects* getNasties() const { return m_nasties.get(); }
+    void scaleCurrentWave(float healthFactor, float speedFactor);
+    void scaleAndTintCurrentWave(float healthFactor, float speedFactor, uint32_t argb);
+    void activateRandomAmenity();
+    void activateRandomNasty();
+    // After a saved mission whose evil was due: the evil comes for sure.
+    void createEvilView();
     // What the front end makes for survival runs: the offer shown when the
     // lives are gone and the money panel's tracker. Without them a survival
     // run ends in the defeat dialog.
@@ -194,6 +222,17 @@ public:
 
     // Tests and tools: the seed of survival waves.
     void setWorldSeedSource(std::function<int32_t()> source);
+
+    // The timed offers and the winter feast, handed in by the application
+    // (not owned; null: none). The New Year view is made at each mission start.
+    void setOffers(iMissionOffers* offers) { m_offers = offers; }
+    // A gift of the sleigh burst: the New Year view opens (once a mission).
+    void showBonusDialog();
+    // The sleigh comes once the world's eight prize boxes are collected and
+    // no prize box is still on its way.
+    void tryStartSantaEffect();
+    iNewYearView* getNewYearView() const { return m_newYearView.get(); }
+    iSantaEffect* getSantaEffect() const { return m_santa.get(); }
 
 private:
     void readLayout();
@@ -219,6 +258,11 @@ private:
     // True while running effects may still hold the mission's next step.
     bool effectsHold(float dt);
     void pointButton(int id, int hint, bool on);
+    void activateRandomEffect(iMissionEffects* effects, const char* list, const char* prefix);
+    bool evilHoldsInput() const;
+    void onNewYearViewClosed();
+    // The sleigh flies or the New Year view is open: the mission stands still.
+    bool isFeastHolding(float dt);
     void openSurvivalOffer();
     void updateSurvivalOffer(float dt);
 
@@ -229,6 +273,7 @@ private:
     int m_endType = 0;
     int m_lastRating = 0;
     int m_waveRepairMoney = 0;
+    int m_prizeCount = 0;
     float m_zoomFactor = 1.0f;
     float m_initialZoom = 1.0f;
     float m_autorepairLeft = -1.0f, m_autorepairTime = 1.0f;
@@ -264,9 +309,19 @@ private:
     std::unique_ptr<cFloatingText> m_floating;
     std::unique_ptr<gfxSprite> m_overlay;
     std::unique_ptr<guiManager> m_hud;
+    std::unique_ptr<guiManager> m_prizeButtons;
     std::unique_ptr<cDialog> m_confirmation;
     std::unique_ptr<cDialog> m_allMissionsDialog;
     std::unique_ptr<cEmitter> m_weather; // taken out of the effects manager: ours alone
+    sHalloweenParts m_halloweenParts;
+    bool m_evilFlag = false;
+    std::unique_ptr<iEvilView> m_evilView;
+    std::unique_ptr<iMissionEffects> m_amenities;
+    std::unique_ptr<iMissionEffects> m_nasties;
+    iMissionOffers* m_offers = nullptr;
+    std::unique_ptr<iNewYearView> m_newYearView;
+    std::unique_ptr<iSantaEffect> m_santa;
+    bool m_newYearDone = false;
     sSurvivalParts m_survivalParts;
     std::unique_ptr<iSurvivalOffer> m_survivalOffer;
     int m_survivalStarsCredited = 0; // stars of this run already paid

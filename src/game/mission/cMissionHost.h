@@ -32,6 +32,7 @@ public:
     std::function<bool(const cTowerBase*, sTowerTarget&)> towerDescription;
     std::function<void(const cEnemyBase*)> enemyRemoved;
     std::function<void(const Vector2&)> prizeBoxTaken;
+    std::function<void()> allPrizeBoxesTaken;
     std::function<void(int)> notification;
     std::function<void(const cEnemyBase&)> healthBar;
 
@@ -53,6 +54,11 @@ public:
     void showMoney(int amount, const Vector2& point) override;
     void notify(int kind) override;
     void onPrizeBoxTaken(const Vector2& point) override;
+    void onAllPrizeBoxesTaken() override
+    {
+        if (allPrizeBoxesTaken)
+            allPrizeBoxesTaken();
+    }
     bool hasSound(const std::string& name) override;
     Engine::cSound* playSound(const std::string& name, bool loop) override;
     void stopSound(Engine::cSound* sound) override;

@@ -50,6 +50,8 @@ constexpr const char* kPatterns[PROFILE_KEY_COUNT] = {
     "tournament_score_for_send",
     "halloween_buff_type",
     "halloween_buff_number",
+    "stars_reward_day",
+    "beginer_pack_given",
 };
 
 constexpr int kBufferSize = 100;

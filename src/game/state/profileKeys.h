@@ -50,16 +50,18 @@ enum eProfileKey {
     KEY_TOURNAMENT_SCORE_FOR_SEND = 42,
     KEY_HALLOWEEN_BUFF_TYPE = 43,
     KEY_HALLOWEEN_BUFF_NUMBER = 44,
-    PROFILE_KEY_COUNT = 45
+    KEY_STARS_REWARD_DAY = 45,          // UTC day (days since 1970) of the last daily stars check
+    KEY_BEGINNER_PACK_GIVEN = 46,       // 1 once the beginner's pack was given
+    PROFILE_KEY_COUNT = 47
 };
 
-// The pattern of key `index`: null outside 0..44; index 18 has the empty
+// The pattern of key `index`: null outside the table; index 18 has the empty
 // pattern, which names no key anyone writes.
 const char* getProfileKey(int index);
 
 // The pattern with its "%d" fields filled in (unused numbers are ignored), in
 // the key's own 100-byte buffer: the text stays valid until the next format of
 // the same key, so a caller that needs two names of one key copies the first.
-// Null outside 0..44.
+// Null outside the table.
 const char* formatProfileKey(int index, int a);
 const char* formatProfileKey2(int index, int a, int b);

@@ -20,6 +20,7 @@
 #include "game/world/cNode.h"
 #include "game/world/cPanZoom.h"
 #include "game/world/cWorld.h"
+#include "iTowerEffect.h"
 #include "iTowerHost.h"
 #include "iTowerPanel.h"
 #include "iTowersManagerHost.h"
@@ -184,8 +185,7 @@ void cTowersManager::update(float dt)
         if (tower->update(dt, canShoot)) {
             m_dead.push_back(std::move(m_built[i]));
             m_built.erase(m_built.begin() + long(i));
-            if (m_host)
-                m_host->onTowerRemoved(int(i));
+            onTowerGone(int(i));
             continue;
         }
         if (pointer.down) {
@@ -572,8 +572,7 @@ void cTowersManager::sell()
         s->setMoney(s->getMoney() + tower->getSellPrice());
     playSound("sell_tower");
     deleteTower(std::move(tower));
-    if (m_host)
-        m_host->onTowerRemoved(index);
+    onTowerGone(index);
 }
 
 void cTowersManager::resurrectSelected()
@@ -824,8 +823,20 @@ void cTowersManager::deleteTower(std::unique_ptr<cTowerBase> tower)
 
 // ---- Drawing
 
+void cTowersManager::onTowerGone(int index)
+{
+    if (m_nasty)
+        m_nasty->removeTowerEffect(index);
+    if (m_amenity)
+        m_amenity->removeTowerEffect(index);
+    if (m_host)
+        m_host->onTowerRemoved(index);
+}
+
 void cTowersManager::draw()
 {
+    if (m_amenity)
+        m_amenity->drawEffects(0);
     if (m_host)
         m_host->drawTowerEffects();
     cTowerBase* selected = m_panel->getTower();

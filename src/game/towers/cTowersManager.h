@@ -23,6 +23,7 @@ class cTowerInfo;
 class iTowerPanel;
 class cWorld;
 class gfxSprite;
+class iTowerEffect;
 class iTowersManagerHost;
 struct sTowerTarget;
 
@@ -94,6 +95,12 @@ public:
     void setResurrection(bool on);
     void resurrectAll();
     void applyTowerEffect(int count, const float values[cGun::SHAKE_VALUES]);
+    // The running Halloween effects laid over towers (null for none): the
+    // amenity draws with the towers, and both hear of every tower that goes.
+    void setAmenity(iTowerEffect* amenity) { m_amenity = amenity; }
+    void setNasty(iTowerEffect* nasty) { m_nasty = nasty; }
+    iTowerEffect* getAmenity() const { return m_amenity; }
+    iTowerEffect* getNasty() const { return m_nasty; }
 
     // A unit is about to be deleted: no gun keeps aiming at its address.
     void onEnemyRemoved(const cEnemyBase* enemy);
@@ -157,6 +164,7 @@ private:
     void place(int dragKind, const Vector2& point);
     bool placeAt(cTowerBase& tower, const Vector2& point);
     void countBuilt(const cTowerBase& tower);
+    void onTowerGone(int index);
     int indexOf(const cTowerBase* tower) const;
     void removeDeadAt(const Vector2& point);
     void offerTutorials(cTowerBase* tower);
@@ -191,4 +199,6 @@ private:
     bool m_pendingFirstBranch = true;
     int m_pendingStarsPrice = 0;
     bool m_payInStars = false;
+    iTowerEffect* m_amenity = nullptr;
+    iTowerEffect* m_nasty = nullptr;
 };

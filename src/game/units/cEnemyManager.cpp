@@ -368,10 +368,17 @@ void cEnemyManager::takePrizeBox(const cEnemyBase& unit)
 {
     s_prizeBoxTaken = true;
     cGameState* state = cGameState::getInstance();
+    bool completed = false;
     if (state) {
+        const int before = countPrizeBoxes(state->m_prizeBoxMask);
         state->m_prizeBoxMask |= int(1u << (unsigned(unit.getOrder()) % 32u));
         state->m_prizeBoxMaskLast = state->m_prizeBoxMask;
+        // Only the box that completes the set starts the offer: boxes taken
+        // after it would start it again and again.
+        completed = before < 8 && countPrizeBoxes(state->m_prizeBoxMask) == 8;
     }
+    if (completed && m_host)
+        m_host->onAllPrizeBoxesTaken();
     onPrizeBoxTaken(unit.getPosition());
     if (state)
         state->setInt(formatProfileKey(KEY_PRIZE_BOX_STATE, state->getCurrentWorldNumber()), state->m_prizeBoxMask);

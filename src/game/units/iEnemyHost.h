@@ -64,6 +64,8 @@ public:
     // The god hand's pick took a prize box at the point: the shell shows its
     // prize button (and starts the Christmas offer once all are found).
     virtual void onPrizeBoxTaken(const Vector2& /*point*/) {}
+    // The box just taken was the world's eighth: the Christmas offer starts.
+    virtual void onAllPrizeBoxesTaken() {}
 
     // ---- Game sounds, by name
     virtual bool hasSound(const std::string& /*name*/) { return false; }

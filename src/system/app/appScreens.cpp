@@ -12,6 +12,7 @@
 #include "system/widgets/cDialog.h"
 #include "system/widgets/cExitQuestion.h"
 
+#include "events/halloweenParts.h"
 #include "map/cSelectionManager.h"
 #include "menu/cMainMenu.h"
 #include "menu/cTwitterButton.h"
@@ -27,6 +28,7 @@ std::unique_ptr<iAppScreen> createAppScreen(int mode)
     case APP_MODE_SELECTION: return std::make_unique<cSelectionManager>();
     case APP_MODE_MISSION: {
         auto game = std::make_unique<cGame>();
+        game->setHalloweenParts(makeHalloweenParts());
         game->setSurvivalParts(cSurvivalOffer::makeParts());
         return game;
     }

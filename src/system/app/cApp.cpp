@@ -36,19 +36,25 @@
 #include "system/render/renderSettings.h"
 #include "system/render/screenFade.h"
 #include "system/screens/cOptions.h"
+#include "events/cReminder.h"
 #include "social/cFacebookComponent.h"
 #include "social/socialLinks.h"
+#include "shop/cPurchaseDispatcher.h"
 #include "tournament/cServerScore.h"
 #include "tournament/cSurvivalFBDelegate.h"
 #include "tournament/cTournamentEventManager.h"
+#include "events/cMissionOffers.h"
+#include "game/mission/cGame.h"
 #include "tournament/cTournamentNotificationQueue.h"
 #include "system/screens/cOptionsScreen.h"
 #include "system/sound/cGameSoundManager.h"
+#include "system/widgets/cAddStarsDialog.h"
 #include "system/widgets/cNotification.h"
 #include "system/widgets/cPrizeBoxAdditionalContol.h"
 #include "system/widgets/cToolTip.h"
 
 #include "cAchievementsSystem.h"
+#include "cInAppPurchase.h"
 #include "cImageLoader.h"
 #include "cInput.h"
 #include "cProfile.h"
@@ -118,6 +124,16 @@ struct sShell {
     std::unique_ptr<cServerScore> serverScore;
     std::unique_ptr<cFacebookComponent> social;
     std::unique_ptr<cTournamentEventManager> tournament;
+    // The daily stars reward and the announcement it opens.
+    std::unique_ptr<cReminder> reminder;
+    std::unique_ptr<cAddStarsDialog> addStars;
+    // The player's timed offers, made after the game state and the prices,
+    // gone before them; the mission screen reads them.
+    std::unique_ptr<cMissionOffers> offers;
+    // Made with the screens when the store is on; the dialogs that wait for
+    // its results leave it by themselves.
+    bool offlineStore = false;
+    std::unique_ptr<cPurchaseDispatcher> purchases;
     std::unique_ptr<cTournamentNotificationQueue> tournamentQueue;
     gfxParticleHost particleHost;
     bool charHandlerInstalled = false;
@@ -248,6 +264,24 @@ void destroyTournament()
     s.tournament.reset();
     s.social.reset();
     s.serverScore.reset();
+}
+
+void createOffers()
+{
+    sShell& s = shell();
+    s.offers.reset();
+    if (cGameState::getInstance() && cPriceTable::getInstance())
+        s.offers = std::make_unique<cMissionOffers>();
+    if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
+        game->setOffers(s.offers.get());
+}
+
+void destroyOffers()
+{
+    sShell& s = shell();
+    if (auto* game = dynamic_cast<cGame*>(s.screens[APP_MODE_MISSION].get()))
+        game->setOffers(nullptr);
+    s.offers.reset();
 }
 
 void finishRestore()
@@ -452,6 +486,10 @@ void cApp::createGameState()
     cWorld::loadWorldTable();
     createNotification();
     createTournament();
+    if (!s.reminder)
+        s.reminder = std::make_unique<cReminder>();
+    if (!s.addStars)
+        s.addStars = std::make_unique<cAddStarsDialog>();
 }
 
 void cApp::createScreens()
@@ -489,11 +527,19 @@ void cApp::createScreens()
         s.supplies = std::make_unique<cSuppliesControl>();
     if (!cPriceTable::getInstance())
         s.prices = std::make_unique<cPriceTable>();
+    if (s.offlineStore && !s.purchases && !cPurchaseDispatcher::getInstance()) {
+        s.purchases = std::make_unique<cPurchaseDispatcher>(Engine::getInAppPurchase());
+        if (const cGameState* state = cGameState::getInstance())
+            for (const std::string& key : state->m_purchaseKeys)
+                s.purchases->declare(key);
+        Engine::log("(II) Offline store: purchases are given without payment.");
+    }
 
     // Splash, main menu, selection, mission, shop, options; the comics are
     // made each time their mode is entered.
     for (int mode = APP_MODE_SPLASH; mode <= APP_MODE_OPTIONS; ++mode)
         s.screens[size_t(mode)] = s.screenFactory(mode);
+    createOffers();
     // The splash asks for these while it shows; made here too so that a
     // splash without pictures never leaves the game without them.
     createGameSingletons();
@@ -611,6 +657,8 @@ void cApp::update(float dt)
         s.serverScore->update(dt);
     if (s.tournament)
         s.tournament->update(dt);
+    if (s.offers)
+        s.offers->update(dt);
 
     if (s.updater) {
         if (s.updater->step())
@@ -630,6 +678,15 @@ void cApp::update(float dt)
         return;
     }
 
+    if (s.purchases) {
+        s.purchases->deliver();
+        // The purchase dialog is modal: the screen under it waits.
+        if (s.state == STATE_RUNNING && s.purchases->updateDialog(dt)) {
+            clearBackRequest();
+            return;
+        }
+    }
+
     if (s.state == STATE_RUNNING && isValidMode(s_mode)) {
         if (cTutorialManager* tutorials = getTutorialManager())
             tutorials->update(dt);
@@ -637,7 +694,13 @@ void cApp::update(float dt)
             s.notification->update(dt);
         if (g_gameSoundManager)
             g_gameSoundManager->update(dt);
+        if (s.reminder)
+            s.reminder->update(dt);
         bool blocking = g_toolTip && g_toolTip->update(dt);
+        if (s.addStars && s.addStars->isVisible()) {
+            s.addStars->update(dt);
+            blocking = true;
+        }
         // The tournament's news hold the screen's input while one shows;
         // the splash and loading never show them.
         if (!blocking && s.tournamentQueue && s_mode != APP_MODE_SPLASH)
@@ -700,6 +763,10 @@ void cApp::render()
             s.notification->draw();
         if (g_toolTip)
             g_toolTip->draw();
+        if (s.addStars)
+            s.addStars->draw();
+        if (s.purchases)
+            s.purchases->drawDialog();
         if (s.tournamentQueue && s_mode != APP_MODE_SPLASH)
             s.tournamentQueue->draw();
         drawScreenFade();
@@ -733,6 +800,7 @@ void cApp::onReloadProfile()
     // The player switched: the old player's profile must not be written over
     // the new one's files on its way out.
     destroyTournament();
+    destroyOffers();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
@@ -744,6 +812,7 @@ void cApp::onReloadProfile()
     s.gameState->load();
     createNotification();
     createTournament();
+    createOffers();
     if (g_toolTip) {
         s.gameState->addProfileUser(g_toolTip);
         g_toolTip->reloadShownFlags();
@@ -820,6 +889,8 @@ bool cApp::shutdown()
     s.firstFrameTime = -1.0;
     if (iAppScreen* mission = s.screens[APP_MODE_MISSION].get())
         mission->beforePurge();
+    // A running offer stamps the moment the game is left, saved with the rest.
+    destroyOffers();
     saveGameState();
     if (s.state != STATE_START)
         purgeMode(s_mode);
@@ -828,6 +899,7 @@ bool cApp::shutdown()
     for (int mode : {APP_MODE_SPLASH, APP_MODE_MISSION, APP_MODE_OPTIONS, APP_MODE_SHOP, APP_MODE_SELECTION,
                      APP_MODE_MAIN_MENU, APP_MODE_COMICS})
         s.screens[size_t(mode)].reset();
+    s.purchases.reset();
 
     if (g_toolTip && s.gameState)
         s.gameState->removeProfileUser(g_toolTip);
@@ -837,6 +909,8 @@ bool cApp::shutdown()
     delete g_towersHierarchy;
     g_towersHierarchy = nullptr;
     destroyTournament();
+    s.addStars.reset();
+    s.reminder.reset();
     s.prizeBoxControl.reset();
     s.notification.reset();
     s.gameState.reset();
@@ -1035,10 +1109,30 @@ void cApp::backupProfile(bool force)
         engine->runBackup(summary);
 }
 
+void cApp::setOfflineStore(bool enabled)
+{
+    shell().offlineStore = enabled;
+}
+
+bool cApp::isOfflineStore()
+{
+    return shell().offlineStore;
+}
+
 std::string cApp::getPromocode()
 {
     const cGameState* state = cGameState::getInstance();
     return state ? state->getString("promocode", "") : std::string();
+}
+
+cAddStarsDialog* cApp::getAddStarsDialog()
+{
+    return shell().addStars.get();
+}
+
+cReminder* cApp::getReminder()
+{
+    return shell().reminder.get();
 }
 
 cNotification* cApp::getNotification()

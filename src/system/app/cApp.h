@@ -12,6 +12,8 @@
 namespace Engine {
 class iXML;
 }
+class cAddStarsDialog;
+class cReminder;
 class cTournamentNotificationQueue;
 class cNotification;
 class cPrizeBoxAdditionalContol;
@@ -101,6 +103,10 @@ public:
     static std::string getPromocode();
     static bool hasPromocode() { return !getPromocode().empty(); }
     static int getPromocodeBonusPercent() { return 30; }
+    // The star shop and the beginner's pack over the engine's own store,
+    // which takes no payment (--offline-store); set before the first update.
+    static void setOfflineStore(bool enabled);
+    static bool isOfflineStore();
     static const char* getVersion() { return "1.0"; }
     static uint32_t getAllAchievementsMask() { return 0x780FFFFFu; }
     static uint32_t getCompletedAchievementsMask();
@@ -114,6 +120,10 @@ public:
     static cPrizeBoxAdditionalContol* getPrizeBoxControl();
     // The tutorials of the current game state; null without one.
     static cTutorialManager* getTutorialManager();
+    // The stars announcement drawn over every screen, and the daily reward
+    // that opens it; null before the game state exists.
+    static cAddStarsDialog* getAddStarsDialog();
+    static cReminder* getReminder();
     // The name the achievements system knows achievement `id` by (from
     // "common/notifications.xml"), empty when the list has no such id.
     static std::string getAchievementName(int id);

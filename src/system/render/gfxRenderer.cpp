@@ -17,6 +17,7 @@
 
 #include "gfxDeveloperMode.h"
 #include "gfxObject.h"
+#include "gfxSprite.h"
 
 #include "Matrix4.h"
 #include "Rect.h"
@@ -27,6 +28,7 @@
 #include "log.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace platform;
 
@@ -220,14 +222,21 @@ void gfxRenderer::drawQuad(const sGfxQuad* quad)
         return;
     if (m_foreignFlush)
         m_foreignFlush();
+    const bool opaque = quad->opaque && !m_plainDrawing;
     if (quad->texture != m_batchTexture || quad->srcBlend != m_batchSrcBlend || quad->dstBlend != m_batchDstBlend ||
-        quad->filter != m_batchFilter || m_vertexCount + 8 >= m_vertexCapacity) {
+        quad->filter != m_batchFilter || opaque != m_batchOpaque || m_vertexCount + 8 >= m_vertexCapacity) {
         flush();
         m_batchTexture = quad->texture;
         m_batchSrcBlend = quad->srcBlend;
         m_batchDstBlend = quad->dstBlend;
         m_batchFilter = quad->filter;
+        m_batchOpaque = opaque;
+        m_batchNearest = true;
     }
+    // One quad that needs linear filtering makes the whole batch linear:
+    // nearest filtering saves work, it never splits a batch.
+    if (m_batchNearest && (!m_nearestOneToOne || !isDrawnOneToOne(*quad)))
+        m_batchNearest = false;
     std::copy(quad->v, quad->v + 4, m_vertices.begin() + m_vertexCount);
     m_vertexCount += 4;
     m_indexCount += 6;
@@ -238,9 +247,9 @@ void gfxRenderer::flush()
     if (m_indexCount == 0)
         return;
     setTexture(m_batchTexture, 0);
-    setAlphaBlend(true);
+    setAlphaBlend(!m_batchOpaque);
     setBlendFunc(m_batchSrcBlend, m_batchDstBlend);
-    setFilter(m_batchFilter, 0);
+    setFilter(!m_batchNearest, 0);
     m_vertexFormat = kVertexFormat;
     drawPrimitives(Primitive::TriangleList, m_indexCount, int(sizeof(sGfxVertex)), m_vertices.data(),
                    m_indices.data());
@@ -359,12 +368,41 @@ void gfxRenderer::setAlphaBlend(bool enable)
     m_device->setRenderState(RenderState::AlphaBlend, enable ? 1 : 0);
 }
 
-void gfxRenderer::setFilter(bool, int)
+void gfxRenderer::setFilter(bool enable, int)
 {
     if (!m_device)
         return;
-    m_device->setStageState(0, StageState::MagFilter, uint32_t(Filter::Linear));
-    m_device->setStageState(0, StageState::MinFilter, uint32_t(Filter::Linear));
+    const Filter filter = enable ? Filter::Linear : Filter::Point;
+    m_device->setStageState(0, StageState::MagFilter, uint32_t(filter));
+    m_device->setStageState(0, StageState::MinFilter, uint32_t(filter));
+}
+
+bool gfxRenderer::isDrawnOneToOne(const sGfxQuad& q) const
+{
+    if (!q.texture)
+        return false;
+    const sGfxVertex* v = q.v;
+    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x || v[0].u != v[2].u ||
+        v[1].u != v[3].u || v[0].v != v[1].v || v[2].v != v[3].v)
+        return false;
+    unsigned tw = 0, th = 0;
+    gfxTextureSize(q.texture, tw, th);
+    if (tw == 0 || th == 0)
+        return false;
+    const float x0 = (v[0].x - m_appliedX) * m_pixelScaleX, x1 = (v[1].x - m_appliedX) * m_pixelScaleX;
+    const float y0 = (v[0].y - m_appliedY) * m_pixelScaleY, y1 = (v[2].y - m_appliedY) * m_pixelScaleY;
+    auto whole = [](float p) { return std::abs(p - std::round(p)) < 1e-3f; };
+    if (!whole(x0) || !whole(x1) || !whole(y0) || !whole(y1))
+        return false;
+    // The texel span may be short of the pixel span by the half-texel inset
+    // a sprite's rectangle keeps on each side (and a piece of a picture by
+    // its share of it): the samples still step one texel a pixel.
+    const float texelsX = (v[1].u - v[0].u) * float(tw), texelsY = (v[2].v - v[0].v) * float(th);
+    const float pixelsX = x1 - x0, pixelsY = y1 - y0;
+    if (!(pixelsX > 0 && pixelsY > 0 && texelsX > 0 && texelsY > 0))
+        return false;
+    return pixelsX - texelsX >= -1e-3f && pixelsX - texelsX <= 1.0f && pixelsY - texelsY >= -1e-3f &&
+           pixelsY - texelsY <= 1.0f;
 }
 
 void gfxRenderer::setViewOffset(float x, float y)
@@ -393,6 +431,13 @@ void gfxRenderer::applyView()
     m_appliedHeight = s_screenHeight;
     const float k = m_zoom != 0.0f ? 1.0f / m_zoom : 1.0f;
     Engine::iGraphics* graphics = Engine::iGraphics::getInstance();
+    m_pixelScaleX = m_pixelScaleY = m_zoom;
+    if (graphics && graphics->getWidth() > 0 && graphics->getHeight() > 0) {
+        m_pixelScaleX *= float(graphics->getScreenWidth()) / float(graphics->getWidth());
+        m_pixelScaleY *= float(graphics->getScreenHeight()) / float(graphics->getHeight());
+    }
+    if (graphics && graphics->getOrientation())
+        m_pixelScaleX = m_pixelScaleY = 0; // nothing is drawn upright 1:1
     if (graphics && graphics->getOrientation()) {
         const Engine::Vector2 topLeft(m_viewY, m_viewX);
         const Engine::Vector2 bottomRight(m_viewY + float(s_screenHeight) * k, m_viewX + float(s_screenWidth) * k);

@@ -59,8 +59,23 @@ public:
     void setTexture(Engine::cTexture* texture, int stage);
     void setBlendFunc(int source, int destination);
     void setAlphaBlend(bool enable);
-    // Filtering is always linear; the flag only separates batches.
+    // Linear filtering, or nearest (`enable` false) for a batch whose quads
+    // all show their texture 1:1 on whole pixels: the same texels, without
+    // blending four of them at every pixel. The quads' filter flag only
+    // separates batches.
     void setFilter(bool enable, int stage = 0);
+    // Plain drawing: every quad whole and blended, particles in the order
+    // their emitters issue them, as the frame was drawn before pictures were
+    // cut to their pixels. The reference that pixel comparisons hold the
+    // optimised frame against.
+    void setPlainDrawing(bool plain) { m_plainDrawing = plain; }
+    bool isPlainDrawing() const { return m_plainDrawing; }
+    // Nearest filtering for batches drawn 1:1 (on by default). It changes
+    // the picture by design: a sprite's rectangle is inset by half a texel,
+    // so a 1:1 quad filtered linearly blends up to half of the neighbouring
+    // texel into its pixels; filtered nearest it shows its texels as they are.
+    void setNearestOneToOne(bool nearest) { m_nearestOneToOne = nearest; }
+    bool isNearestOneToOne() const { return m_nearestOneToOne; }
     void setVertexFormat(uint32_t layout) { m_vertexFormat = layout; }
     // Another drawer (the particle adapter) set texture, blend pair or vertex
     // layout straight on the device: the next batch sets its own again.
@@ -109,9 +124,18 @@ private:
     bool m_cachedAlphaBlend = false;
     bool m_cacheValid = false;
 
+    // Whether the quad shows its texture 1:1 on whole back-buffer pixels.
+    bool isDrawnOneToOne(const sGfxQuad& quad) const;
+
     Engine::cTexture* m_batchTexture = nullptr;
     int m_batchSrcBlend = -1, m_batchDstBlend = -1;
     bool m_batchFilter = false;
+    bool m_batchOpaque = false;
+    bool m_batchNearest = false;
+    bool m_plainDrawing = false;
+    bool m_nearestOneToOne = true;
+    // Virtual-screen units to back-buffer pixels under the applied camera.
+    float m_pixelScaleX = 1, m_pixelScaleY = 1;
 
     bool m_viewApplied = false;
     float m_appliedX = 0, m_appliedY = 0, m_appliedZoom = 0;

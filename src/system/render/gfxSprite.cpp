@@ -169,7 +169,57 @@ void gfxSprite::drawTransformed(float x, float y, float angle, float scaleX, flo
     }
     for (sGfxVertex& v : quad.v)
         v.z = 0.0f;
-    gfxRenderer::getInstance()->drawQuad(&quad);
+    if (angle == 0.0f && drawPieces())
+        return;
+    gfxRenderer* renderer = gfxRenderer::getInstance();
+    quad.opaque = m_coverage.isOpaque() && (quad.v[0].color >> 24) == 0xFF && !renderer->isPlainDrawing();
+    renderer->drawQuad(&quad);
+    quad.opaque = false;
+}
+
+bool gfxSprite::drawPieces()
+{
+    const std::vector<sGfxRect>& pieces = m_coverage.getPieces();
+    if (pieces.empty() || m_flipH || m_flipV || rect.width <= 0 || rect.height <= 0)
+        return false;
+    // Transparent texels leave the target as it was only when the source is
+    // weighted by its alpha.
+    if (quad.srcBlend != GFX_BLEND_SRCALPHA)
+        return false;
+    const uint32_t colour = quad.v[0].color;
+    for (const sGfxVertex& v : quad.v)
+        if (v.color != colour)
+            return false;
+    gfxRenderer* renderer = gfxRenderer::getInstance();
+    if (renderer->isPlainDrawing())
+        return false;
+    // Positions and texture coordinates are linear in the texel position,
+    // so a piece shows exactly what the whole quad shows there.
+    const sGfxVertex& tl = quad.v[0];
+    const sGfxVertex& br = quad.v[3];
+    auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    sGfxQuad piece = quad;
+    for (const sGfxRect& p : pieces) {
+        const float fx0 = (p.x - rect.x) / rect.width, fx1 = (p.x + p.width - rect.x) / rect.width;
+        const float fy0 = (p.y - rect.y) / rect.height, fy1 = (p.y + p.height - rect.y) / rect.height;
+        const float x0 = lerp(tl.x, br.x, fx0), x1 = lerp(tl.x, br.x, fx1);
+        const float y0 = lerp(tl.y, br.y, fy0), y1 = lerp(tl.y, br.y, fy1);
+        const float u0 = lerp(tl.u, br.u, fx0), u1 = lerp(tl.u, br.u, fx1);
+        const float v0 = lerp(tl.v, br.v, fy0), v1 = lerp(tl.v, br.v, fy1);
+        piece.v[0] = {x0, y0, 0, colour, u0, v0};
+        piece.v[1] = {x1, y0, 0, colour, u1, v0};
+        piece.v[2] = {x0, y1, 0, colour, u0, v1};
+        piece.v[3] = {x1, y1, 0, colour, u1, v1};
+        renderer->drawQuad(&piece);
+    }
+    return true;
+}
+
+void gfxSprite::analyseCoverage()
+{
+    m_coverage = gfxPixelCoverage();
+    if (texture && !rect.empty)
+        m_coverage.analyse(texture.get(), rect);
 }
 
 void gfxSprite::setRect(const sGfxRect& r, bool smallInset)
@@ -343,4 +393,9 @@ void gfxSprite::load(Engine::iXML* node)
     if (has("use_filter"))
         Engine::stringToBool(filter, *value);
     setFilter(filter);
+    // Pictures of a quarter of a small screen and more: their empty and
+    // opaque parts are worth knowing; reading a small one costs more than
+    // it saves.
+    if (!rect.empty && rect.width * rect.height >= 256.0f * 256.0f)
+        analyseCoverage();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gfxObject.h"
+#include "gfxPixelCoverage.h"
 #include "gfxTextureRef.h"
 #include "sGfxQuad.h"
 
@@ -86,8 +87,21 @@ public:
     const sGfxQuad& getQuad() const { return quad; }
     const sGfxSpriteData& getData() const { return *this; }
 
+    // Where the picture holds pixels, read from its texture when it loaded
+    // (large pictures only); unknown for the rest.
+    const gfxPixelCoverage& getCoverage() const { return m_coverage; }
+    // Reads it now (for a picture whose texture or rectangle came later).
+    void analyseCoverage();
+
 protected:
     void setData(const sGfxSpriteData& data) { static_cast<sGfxSpriteData&>(*this) = data; }
     // The anchored position minus the hotspot, truncated.
     Point hitOrigin() const;
+
+private:
+    // Draws the quad already placed as the pieces of the picture that hold
+    // pixels; false when it has to be drawn whole.
+    bool drawPieces();
+
+    gfxPixelCoverage m_coverage;
 };

@@ -32,12 +32,15 @@ enum eGfxBlend : int {
 };
 
 // The unit the quad renderer draws: corners top-left, top-right, bottom-left,
-// bottom-right. Texture, blend pair and filter flag form the batch key. The
-// texture is borrowed: whoever built the quad holds the reference.
+// bottom-right. Texture, blend pair, filter flag and the opaque flag form the
+// batch key. The texture is borrowed: whoever built the quad holds the
+// reference. `opaque`: every texel the quad shows has alpha 255, so drawn in
+// opaque colours it replaces what lies below and needs no blending.
 struct sGfxQuad {
     sGfxVertex v[4];
     Engine::cTexture* texture = nullptr;
     int srcBlend = GFX_BLEND_SRCALPHA;
     int dstBlend = GFX_BLEND_INVSRCALPHA;
     bool filter = false;
+    bool opaque = false;
 };

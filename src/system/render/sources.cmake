@@ -7,6 +7,7 @@ list(APPEND QM_GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/gfxFont.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxGlyphTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gfxPixelCoverage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxSprite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gfxTextureRef.cpp

@@ -60,6 +60,12 @@ cParticleEffect::~cParticleEffect()
     m_emitter.reset(); // an external emitter leaves the manager's list as it goes
 }
 
+void cParticleEffect::restart()
+{
+    if (m_emitter)
+        m_emitter->restart();
+}
+
 void cParticleEffect::setPosition(const Vector2* position)
 {
     if (position)

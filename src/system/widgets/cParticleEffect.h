@@ -30,6 +30,8 @@ public:
     virtual Vector2* getPosition() { return &m_position; }
 
     const cEmitter* getEmitter() const { return m_emitter.get(); }
+    // Plays the effect again from its start.
+    void restart();
     const gfxSprite* getMask() const { return m_mask.get(); }
 
 private:

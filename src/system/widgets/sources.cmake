@@ -2,6 +2,7 @@
 # sliders, lists, progress bars, paging, dialogs and the message box,
 # announcements and tool tips, and the front end's shared buttons and tiles.
 list(APPEND QM_GAME_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cAddStarsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cAnimatedProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cAppDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cBonusButton.cpp

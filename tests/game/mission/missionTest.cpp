@@ -7,6 +7,7 @@
 #include "game/hud/cGameOver.h"
 #include "game/hud/cNextAttack.h"
 #include "game/hud/cNextMission.h"
+#include "game/hud/cPrizeBoxButton.h"
 #include "game/hud/cStatistic.h"
 #include "game/mission/savedGame.h"
 #include "game/state/profileKeys.h"
@@ -29,6 +30,7 @@
 #include "game/world/cWorld.h"
 #include "system/app/cApp.h"
 #include "system/effects/cAnimatedText.h"
+#include "system/widgets/guiManager.h"
 #include "system/widgets/guiShared.h"
 
 #include <algorithm>
@@ -610,6 +612,79 @@ TEST_F(Mission, TheNextWavesBadgeStandsWhereItsRoadsComeOnScreen)
             EXPECT_TRUE(badge.x > 0 && badge.x < 800 && badge.y < 600) << "path " << pathId;
         }
     }
+}
+
+// The frame (of 1/60 s, every unit destroyed as it appears) at which the
+// second wave starts; a prize box drops through the enemy manager's hook at
+// dropFrame when that is not negative. The arrival frame is written.
+int frameOfSecondWave(cGame& game, cGameState& state, const std::function<void()>& frame, int dropFrame,
+                      int& arrivalFrame)
+{
+    game.setPaused(false);
+    for (int f = 0; f < 20000; ++f) {
+        if (f == dropFrame)
+            game.getEnemyManager()->onPrizeBoxTaken(Vector2(200.0f, 250.0f));
+        for (cEnemyBase* unit : game.getEnemyManager()->getEnemies())
+            unit->hit(1.0e7f, HIT_FIRE);
+        const bool pending = !game.noPrizePending();
+        frame();
+        if (pending && game.noPrizePending())
+            arrivalFrame = f;
+        if (state.m_wave >= 1)
+            return f;
+    }
+    return -1;
+}
+
+TEST_F(Mission, PrizeBoxDropsAtTheUnitsScreenPointAndHoldsTheWaveUntilCredited)
+{
+    cGame& game = build(0, 0);
+    int unused = -1;
+    const int plain = frameOfSecondWave(game, *m_state, [this] { frame(); }, -1, unused);
+    ASSERT_GT(plain, 60);
+
+    restartServices(); // the same seed: the same wave, frame for frame
+    cGame& again = build(0, 0);
+    int arrival = -1;
+    const int held = frameOfSecondWave(again, *m_state, [this] { frame(); }, plain - 30, arrival);
+    ASSERT_NE(arrival, -1) << "the box arrived";
+    EXPECT_TRUE(logged("prize box credited"));
+    EXPECT_GT(held, plain) << "the box held the end of the wave";
+    EXPECT_GE(held, arrival);
+    ASSERT_EQ(again.getPrizeButtons()->size(), 1u);
+    auto* box = dynamic_cast<cPrizeBoxButton*>(again.getPrizeButtons()->at(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    const Vector2 target = again.getPrizeTarget();
+    EXPECT_NEAR(box->getBoxPosition().x, target.x, 0.5f) << "it flew to the middle of the top edge";
+    EXPECT_NEAR(box->getBoxPosition().y, target.y, 0.5f);
+}
+
+TEST_F(Mission, PrizeBoxesStillOnScreenAreCreditedAndClearedWhenAMissionStarts)
+{
+    cGame& game = build(0, 0);
+    const Vector2 world(300.0f, 320.0f);
+    game.getEnemyManager()->onPrizeBoxTaken(world);
+    game.getEnemyManager()->onPrizeBoxTaken(world);
+    ASSERT_EQ(game.getPrizeButtons()->size(), 2u);
+    auto* first = dynamic_cast<cPrizeBoxButton*>(game.getPrizeButtons()->at(0));
+    ASSERT_NE(first, nullptr);
+    const Vector2 screen = game.getCamera()->worldToScreen(world);
+    EXPECT_EQ(first->getBoxPosition().x, screen.x) << "placed where the unit fell, on the screen";
+    EXPECT_EQ(first->getBoxPosition().y, screen.y);
+    EXPECT_EQ(first->getId(), 0);
+    EXPECT_EQ(game.getPrizeButtons()->at(1)->getId(), 1) << "running ids";
+    EXPECT_FALSE(game.noPrizePending());
+    m_log.clear();
+    game.restartMission();
+    EXPECT_TRUE(game.noPrizePending());
+    EXPECT_EQ(game.getPrizeButtons()->size(), 0u);
+    int credited = 0;
+    for (const std::string& line : m_log)
+        credited += line.find("prize box credited") != std::string::npos;
+    EXPECT_EQ(credited, 2) << "each box on screen is credited as it is cleared";
+    game.getEnemyManager()->onPrizeBoxTaken(world);
+    EXPECT_EQ(game.getPrizeButtons()->at(0)->getId(), 0) << "ids start again with the mission";
 }
 
 } // namespace

@@ -28,3 +28,13 @@ qm_test(test_game_survival
   LIBS game PNG::PNG JPEG::JPEG)
 target_compile_definitions(test_game_survival PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(test_game_survival gamedata)
+
+# A mission frame on OpenGL, drawn optimised and plainly from one state, read
+# back and compared (needs a display: xvfb-run).
+qm_test(test_game_mission_gl
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/missionFrameGlTest.cpp
+  LIBS game SDL2::SDL2 PNG::PNG JPEG::JPEG
+  LABELS display)
+target_compile_definitions(test_game_mission_gl PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(test_game_mission_gl gamedata)

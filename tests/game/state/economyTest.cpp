@@ -201,7 +201,7 @@ TEST_F(SuppliesTest, KindNamesAndKeys)
         EXPECT_STREQ(getProfileKey(suppliesType2Const(kind)), keys[kind]);
     }
     EXPECT_EQ(suppliesType2Name(4), nullptr);
-    EXPECT_EQ(suppliesType2Const(4), 45);
+    EXPECT_EQ(suppliesType2Const(4), int(PROFILE_KEY_COUNT));
     EXPECT_TRUE(logged("ERROR: suppliesType2Const - no has Supplies:4"));
 }
 

@@ -56,6 +56,8 @@ TEST(ProfileKeys, EveryIndexFormatsItsKey)
         "tournament_score_for_send",
         "halloween_buff_type",
         "halloween_buff_number",
+        "stars_reward_day",
+        "beginer_pack_given",
     };
     for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
         SCOPED_TRACE(i);
@@ -70,7 +72,7 @@ TEST(ProfileKeys, EveryIndexFormatsItsKey)
 
 TEST(ProfileKeys, IndexesOutsideTheTableAreNull)
 {
-    for (int index : {-1, 45, 46, 1000}) {
+    for (int index : {-1, int(PROFILE_KEY_COUNT), int(PROFILE_KEY_COUNT) + 1, 1000}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(getProfileKey(index), nullptr);
         EXPECT_EQ(formatProfileKey(index, 1), nullptr);

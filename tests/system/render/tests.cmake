@@ -4,6 +4,7 @@ qm_test(test_system_render
     ${CMAKE_CURRENT_LIST_DIR}/rendererTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spriteTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/animationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shadedPixelsTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
 
 # Bitmap fonts and their glyph tables on the recording device.

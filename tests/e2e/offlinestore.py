@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""The offline store played with real X input: a new player started with
+--offline-store opens the star shop from the star by the shop's balance,
+buys the smallest package without payment and gets exactly the stars its
+button shows, which the player's file keeps; started without the option,
+the same star opens nothing. Exit 77 when Xvfb or xdotool is missing.
+
+Usage: offlinestore.py <quillmarch executable> [--keep]
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import playthrough as pt  # noqa: E402
+import xdisplay  # noqa: E402
+
+# data/shop/shop.xml: the star by the balance; data/shop/buystars.xml (a
+# 600x560 dialog, centred): the first package and the close button;
+# data/common/transactions_dlg.xml (416x256, centred): its OK button.
+SHOP_STAR = (584, 62)
+FIRST_PACKAGE = (400, 176)
+STAR_SHOP_CLOSE = (400, 542)
+PURCHASE_OK = (400, 382)
+MENU_BACK = (112, 560)   # the map's back button
+
+
+class Session(pt.Session):
+    def __init__(self, exe, work):
+        super().__init__(exe, work)
+        self.args = []
+
+    def start_game(self):
+        self.launch += 1
+        self.log_path = os.path.join(self.work, "game-%d.log" % self.launch)
+        self.log_file = open(self.log_path, "wb")
+        self.game = subprocess.Popen([self.exe] + self.args, cwd=self.work, env=self.game_env(),
+                                     stdout=self.log_file, stderr=subprocess.STDOUT,
+                                     preexec_fn=xdisplay.die_with_parent)
+        self.window = None
+
+
+def open_shop(s, comics):
+    s.start_game()
+    s.wait_mode("the splash", 0)
+    s.find_window()
+    menu = s.wait_mode("the main menu", 1)
+    s.click_until("Play", pt.MENU_PLAY, r"^ --- Precaching resources for mode: %d$" % (6 if comics else 2),
+                  since=menu)
+    since = s.wait_mode("the map", 2, menu)
+    s.click_until("the shop from the map", pt.MAP_SHOP, r"^ --- Precaching resources for mode: 4$", since=since)
+    s.wait_log("the shop built", r"^\(II\) Shop: opened on page \d+\.$", since)
+    s.wait_mode("the shop", 4, since)
+    s.xdo("sleep", "0.5")
+    return s.mark()
+
+
+def with_store(s):
+    s.args = ["--offline-store"]
+    since = open_shop(s, comics=True)
+    s.wait_log("the offline store", r"^\(II\) Offline store: purchases are given without payment\.$")
+    s.click_until("the star shop from the balance", SHOP_STAR, r"^\(II\) Shop: the star shop is open\.$",
+                  since=since)
+    s.xdo("sleep", "0.5")
+    s.screenshot("star_shop")
+    since = s.mark()
+    s.click(FIRST_PACKAGE)
+    s.wait_log("the first package bought", r"^\(II\) Stars bought: 50 \(quillmarch\.stars\.pouch, 1 unit\(s\)\)\.$",
+               since, timeout=20)
+    s.wait_log("the purchase told", r"^\(II\) Purchase of quillmarch\.stars\.pouch finished: error 0, 1 unit\(s\)\.$",
+               since)
+    s.xdo("sleep", "0.5")
+    s.screenshot("bought")
+    s.click(PURCHASE_OK)
+    s.xdo("sleep", "0.5")
+    s.click(STAR_SHOP_CLOSE)
+    s.xdo("sleep", "0.5")
+    since = s.mark()
+    # The map stayed loaded under the shop.
+    s.click_until("the shop closed", pt.SHOP_BACK, r"^ --- Purge resources from mode: 4$", since=since)
+    s.xdo("sleep", "1")
+    s.click_until("the main menu", MENU_BACK, r"^ --- Precaching resources for mode: 1$", since=since)
+    menu = s.wait_mode("the main menu again", 1, since)
+    s.click_until("the exit question", pt.MENU_EXIT, r"^\(II\) Exit question shown\.$", since=menu)
+    s.xdo("sleep", "0.5")
+    s.click(pt.DIALOG_LEFT)
+    s.wait_exit("the game ends")
+    players = os.path.join(s.user, "profiles")
+    files = [f for f in os.listdir(players) if f != "profiles.xml" and f.endswith(".xml")]
+    values = pt.profile_values(os.path.join(players, sorted(files)[0]))
+    if values.get("shop_money") != "50" or values.get("buy_stars_count") != "1":
+        raise pt.StepFailed("the purchase is not in the player's file: %r" % values)
+
+
+def without_store(s):
+    s.args = []
+    since = open_shop(s, comics=False)
+    s.step = "the star opens nothing without the option"
+    s.click(SHOP_STAR)
+    s.xdo("sleep", "2")
+    if s.seen(r"^\(II\) Shop: the star shop is open\.$", since) or s.seen(r"^\(II\) Purchase of ", since):
+        raise pt.StepFailed("a store dialog opened without --offline-store")
+    s.screenshot("no_store")
+    s.kill_game()
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    exe = os.path.abspath(sys.argv[1])
+    keep = "--keep" in sys.argv[2:]
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print("offlinestore: %s is not installed; skipped" % tool)
+            return 77
+    work = tempfile.mkdtemp(prefix="qm-store-")
+    s = None
+    started = time.monotonic()
+    try:
+        s = Session(exe, work)
+        with_store(s)
+        without_store(s)
+    except (pt.StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
+        step = s.step if s else "start"
+        print("offlinestore: FAILED at step '%s': %s" % (step, e))
+        if s:
+            s.screenshot("failure")
+            print("offlinestore: kept in %s (log %s)" % (work, s.log_path))
+            if s.log_path and os.path.exists(s.log_path):
+                print("\n".join(s.log_text().splitlines()[-40:]))
+            s.close()
+        return 1
+    s.close()
+    print("offlinestore: passed in %.0f s" % (time.monotonic() - started))
+    if keep:
+        print("offlinestore: kept in %s" % work)
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
