@@ -18,3 +18,15 @@ qm_test(test_survival
   LIBS game PNG::PNG JPEG::JPEG)
 target_compile_definitions(test_survival PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(test_survival gamedata)
+
+# The tournament end to end on the real shell against the score server we
+# ship, run as its own process.
+qm_test(test_survival_shell
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/scoreServerProcess.cpp
+    ${PROJECT_SOURCE_DIR}/tests/menu/menuFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/survivalShellTest.cpp
+  LIBS game PNG::PNG JPEG::JPEG
+  LABELS network)
+target_compile_definitions(test_survival_shell PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(test_survival_shell gamedata)

@@ -1165,6 +1165,11 @@ cNotification* cApp::getNotification()
     return shell().notification.get();
 }
 
+cTournamentNotificationQueue* cApp::getTournamentQueue()
+{
+    return shell().tournamentQueue.get();
+}
+
 cTutorialManager* cApp::getTutorialManager()
 {
     const cGameState* state = cGameState::getInstance();

@@ -14,6 +14,7 @@ class iXML;
 }
 class cAddStarsDialog;
 class cReminder;
+class cTournamentNotificationQueue;
 class cNotification;
 class cPrizeBoxAdditionalContol;
 class cTutorialManager;
@@ -112,6 +113,9 @@ public:
     // The achievement announcements of the current game state; null
     // without one.
     static cNotification* getNotification();
+    // The tournament's news on their way to the player (null before the
+    // game state exists).
+    static cTournamentNotificationQueue* getTournamentQueue();
     // The prize-box reveal drawn into announcements; null without a game state.
     static cPrizeBoxAdditionalContol* getPrizeBoxControl();
     // The tutorials of the current game state; null without one.
