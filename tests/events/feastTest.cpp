@@ -8,9 +8,13 @@
 #include "events/cMissionOffers.h"
 #include "events/cNewYearRescueView.h"
 #include "events/cSantaClausEffect.h"
+#include "game/hud/cBonusDialog.h"
+#include "game/mission/iNewYearView.h"
+#include "game/mission/iSantaEffect.h"
 #include "game/state/cPriceTable.h"
 #include "game/state/cSuppliesControl.h"
 #include "system/app/cApp.h"
+#include "system/widgets/guiButton.h"
 #include "system/widgets/guiManager.h"
 
 #include "cProfile.h"
@@ -300,6 +304,62 @@ TEST_F(Feast, TheMissionWaitsForTheSleighAndTheGiftsView)
     EXPECT_TRUE(game.getSantaEffect()->isFinished());
     EXPECT_EQ(game.getState(), cGame::STATE_PLAYING);
     EXPECT_FALSE(view->isVisible());
+}
+
+// Offers whose bonus is always due: the mission alone decides when to ask.
+class cDueBonusOffers : public iMissionOffers {
+public:
+    int m_started = 0;
+    bool isBonusOfferDue() override { return true; }
+    void startBonusOffer() override { ++m_started; }
+    void startChristmasOffer() override {}
+    std::unique_ptr<iNewYearView> createNewYearView() override { return nullptr; }
+    std::unique_ptr<iSantaEffect> createSantaEffect() override { return nullptr; }
+};
+
+TEST_F(Feast, TheBonusOfferIsAskedOnceARunAndItsButtonStartsIt)
+{
+    cDueBonusOffers offers;
+    cGame& game = m_services->build(0, 0);
+    game.setOffers(&offers);
+    ASSERT_TRUE(game.startMission(0, 0));
+    game.setPaused(false);
+    m_services->update(kStep);
+    cBonusDialog* dialog = game.getBonusOffer();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(game.isBusy()) << "the question holds the battle";
+
+    // The action button starts the offer once; the question does not come
+    // back in this run. Its hotspot is its middle, within the dialog; the
+    // shell's frame reads the keys itself.
+    auto* action = dynamic_cast<guiButton*>(dialog->getControl(cBonusDialog::kActionId));
+    ASSERT_NE(action, nullptr);
+    const Vector2 at = dialog->getPosition() + action->getPosition();
+    m_services->keys->cursorX = int(at.x);
+    m_services->keys->cursorY = int(at.y);
+    m_services->keys->mouse.push_back({0, true});
+    m_services->update(kStep);
+    m_services->keys->mouse.push_back({0, false});
+    m_services->update(kStep);
+    EXPECT_EQ(offers.m_started, 1);
+    EXPECT_EQ(game.getBonusOffer(), nullptr);
+    for (int i = 0; i < 50; ++i)
+        m_services->update(kStep);
+    EXPECT_EQ(game.getBonusOffer(), nullptr);
+
+    // A new run asks again; declined, nothing starts.
+    ASSERT_TRUE(game.startMission(0, 0));
+    game.setPaused(false);
+    m_services->update(kStep);
+    ASSERT_NE(game.getBonusOffer(), nullptr);
+    cApp::s_backPressed = true;
+    m_services->update(kStep);
+    EXPECT_EQ(game.getBonusOffer(), nullptr);
+    for (int i = 0; i < 50; ++i)
+        m_services->update(kStep);
+    EXPECT_EQ(game.getBonusOffer(), nullptr);
+    EXPECT_EQ(offers.m_started, 1);
 }
 
 } // namespace

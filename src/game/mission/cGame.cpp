@@ -3,6 +3,7 @@
 #include "cEntryPointMarkers.h"
 #include "cHeroSlotsLesson.h"
 #include "cMissionHost.h"
+#include "game/hud/cBonusDialog.h"
 #include "game/hud/cCollectHeroTowers.h"
 #include "cMissionNotices.h"
 #include "game/hud/cGameOver.h"
@@ -400,6 +401,7 @@ void cGame::unload()
         m_bullets->clear();
     m_weather.reset();
     m_santa.reset();
+    m_bonusOffer.reset();
     m_newYearView.reset();
     m_floating.reset();
     m_dissolvings.reset();
@@ -562,6 +564,8 @@ bool cGame::startMissionAt(int mission)
     m_santa.reset();
     m_newYearView.reset();
     m_newYearDone = false;
+    m_bonusOffer.reset();
+    m_bonusOfferAsked = false;
     if (m_offers && (m_newYearView = m_offers->createNewYearView()))
         m_newYearView->setCloseHandler(&call<&cGame::onNewYearViewClosed>, this);
     state()->m_unitsDestroyed = 0;
@@ -1320,7 +1324,7 @@ void cGame::refreshHeroSlots()
 
 bool cGame::isBusy() const
 {
-    return m_confirmation || m_allMissionsDialog || m_help || m_state == STATE_MENU || m_state == STATE_VICTORY ||
+    return m_confirmation || m_allMissionsDialog || m_help || m_bonusOffer || m_state == STATE_MENU || m_state == STATE_VICTORY ||
            m_state == STATE_DEFEAT || isDialogUp() || (m_towersBar && !m_towersBar->isIdle()) ||
            (m_editor && m_editor->isActive()) || (m_evilView && m_evilView->isShown()) ||
            (m_amenities && m_amenities->isAnyActive()) || (m_nasties && m_nasties->isAnyActive());
@@ -1574,7 +1578,11 @@ int cGame::update(float dt)
         }
         return 0;
     }
-    if (m_notices && m_notices->update(dt, m_state == STATE_PLAYING && !isDialogUp()))
+    // A supply kind the sleigh's gifts made available waits for the sleigh.
+    const bool sleighFlies = m_santa && !m_santa->isFinished();
+    if (m_notices && m_notices->update(dt, m_state == STATE_PLAYING && !isDialogUp() && !sleighFlies))
+        return 0;
+    if (updateBonusOffer(dt))
         return 0;
     if (m_allMissionsDialog) {
         if (m_allMissionsDialog->update(dt)) {
@@ -1771,6 +1779,8 @@ void cGame::draw()
     if (m_help)
         m_help->draw();
     m_panel->draw();
+    if (m_bonusOffer)
+        m_bonusOffer->draw();
     if (m_newYearView)
         m_newYearView->draw();
     if (m_notices)
@@ -1809,6 +1819,37 @@ void cGame::showBonusDialog()
     setSpeedUp(false);
     m_newYearView->show(true);
     Engine::log("(II) New Year gifts shown.");
+}
+
+bool cGame::updateBonusOffer(float dt)
+{
+    if (m_bonusOffer) {
+        // The question holds the battle until it is answered.
+        if (m_bonusOffer->update(dt)) {
+            m_bonusOffer.reset();
+            Engine::log("(II) Bonus offer closed.");
+        }
+        return true;
+    }
+    if (m_bonusOfferAsked || !m_offers || m_state != STATE_PLAYING || isBusy() || m_notices && m_notices->isDialogUp())
+        return false;
+    // Once a run: the question does not come back before the next mission
+    // starts, whatever the answer.
+    if (!m_offers->isBonusOfferDue())
+        return false;
+    m_bonusOfferAsked = true;
+    m_bonusOffer = std::make_unique<cBonusDialog>();
+    m_bonusOffer->setLeftCallback(&call<&cGame::onBonusOfferAccepted>, this);
+    m_bonusOffer->show(true);
+    Engine::log("(II) Bonus offer shown.");
+    return true;
+}
+
+void cGame::onBonusOfferAccepted()
+{
+    if (m_offers)
+        m_offers->startBonusOffer();
+    Engine::log("(II) Bonus offer started.");
 }
 
 void cGame::onNewYearViewClosed()

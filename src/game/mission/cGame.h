@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+class cBonusDialog;
 class cBulletsManager;
 class cCollectHeroTowers;
 class cDialog;
@@ -247,6 +248,8 @@ public:
     // no prize box is still on its way.
     void tryStartSantaEffect();
     iNewYearView* getNewYearView() const { return m_newYearView.get(); }
+    // The bonus offer's question, open at most once a run while its condition holds.
+    cBonusDialog* getBonusOffer() const { return m_bonusOffer.get(); }
     iSantaEffect* getSantaEffect() const { return m_santa.get(); }
 
 private:
@@ -277,6 +280,9 @@ private:
     void activateRandomEffect(iMissionEffects* effects, const char* list, const char* prefix);
     bool evilHoldsInput() const;
     void onNewYearViewClosed();
+    void onBonusOfferAccepted();
+    // The bonus offer's question: asked when due and the battle is free.
+    bool updateBonusOffer(float dt);
     // The sleigh flies or the New Year view is open: the mission stands still.
     bool isFeastHolding(float dt);
     void openSurvivalOffer();
@@ -340,6 +346,8 @@ private:
     std::unique_ptr<iMissionEffects> m_amenities;
     std::unique_ptr<iMissionEffects> m_nasties;
     iMissionOffers* m_offers = nullptr;
+    std::unique_ptr<cBonusDialog> m_bonusOffer;
+    bool m_bonusOfferAsked = false;
     std::unique_ptr<iNewYearView> m_newYearView;
     std::unique_ptr<iSantaEffect> m_santa;
     bool m_newYearDone = false;
