@@ -9,6 +9,7 @@
 
 #include "iStringManager.h"
 #include "iXML.h"
+#include "cProfile.h"
 #include "log.h"
 #include "platformHelpers.h"
 #include "mathUtils.h"
@@ -61,7 +62,9 @@ int64_t cReminder::today() const
 void cReminder::checkDay()
 {
     cGameState* state = cGameState::getInstance();
-    if (!state || !state->getProfile())
+    // Without a player there is no day to keep, and asking the game state
+    // for its profile would make one behind the player's back.
+    if (!state || !Engine::cProfile::getInstance())
         return;
     const char* key = getProfileKey(KEY_STARS_REWARD_DAY);
     const int64_t day = today();

@@ -22,9 +22,9 @@ using namespace menutest;
 TEST_F(MenuScreen, AchievementsShowWhatThePlayerEarned)
 {
     startMenu();
-    // The shipped worlds have neither holidays nor the prize-box and
-    // Halloween worlds: achievements 0 to 15.
-    EXPECT_EQ(cAchievements::getVisibleMask(), 0xFFFFu);
+    // The shipped worlds with the prize-box, Christmas and Halloween ones:
+    // achievements 0 to 19, 27, 29 and 30.
+    EXPECT_EQ(cAchievements::getVisibleMask(), 0x680FFFFFu);
     services->achievements->setProgress("ach_world3", 100); // id 3
     services->achievements->setProgress("ach_world2", 99);  // not yet
     ASSERT_EQ(cApp::getCompletedAchievementsMask(), 1u << 3);
@@ -32,7 +32,7 @@ TEST_F(MenuScreen, AchievementsShowWhatThePlayerEarned)
     cAchievements dialog;
     guiList* list = dialog.getList();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->getItemCount(), 16u);
+    ASSERT_EQ(list->getItemCount(), 23u);
     for (int i = 0; i < 16; ++i) {
         auto* row = dynamic_cast<cAchievement*>(list->getItem(i));
         ASSERT_NE(row, nullptr);
@@ -54,7 +54,7 @@ TEST_F(MenuScreen, AchievementRowsFollowTheItemsThereAre)
     const int count = items->getChildCount();
     releaseLayout(&notifications);
     cAchievements dialog;
-    EXPECT_EQ(int(dialog.getList()->getItemCount()), std::min(count, 16));
+    EXPECT_EQ(int(dialog.getList()->getItemCount()), std::min(count, 23));
 }
 
 TEST_F(MenuScreen, AwardsCloseByTheirOwnButtonsOnly)

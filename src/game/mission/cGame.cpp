@@ -1578,9 +1578,12 @@ int cGame::update(float dt)
         }
         return 0;
     }
-    // A supply kind the sleigh's gifts made available waits for the sleigh.
+    // A supply kind the sleigh's gifts made available waits for the sleigh;
+    // one a survival run's resume handed over is no news of progress.
     const bool sleighFlies = m_santa && !m_santa->isFinished();
-    if (m_notices && m_notices->update(dt, m_state == STATE_PLAYING && !isDialogUp() && !sleighFlies))
+    const bool survival = state() && state()->isSurvivalMode();
+    if (m_notices &&
+        m_notices->update(dt, m_state == STATE_PLAYING && !isDialogUp() && !sleighFlies && !survival))
         return 0;
     if (updateBonusOffer(dt))
         return 0;

@@ -168,10 +168,11 @@ TEST_F(ShippedLevelsTest, AFeastWorldSendsItsEightPrizeBoxes)
 {
     int feasts = 0;
     for (int w = 0; w < cWorld::getWorldCount(); ++w) {
-        if (cWorld::getHolidayNumber(w) == 0)
+        const int number = cWorld::getWorldNumber(w);
+        // The Halloween world brings its evils, not the sleigh.
+        if (cWorld::getHolidayNumber(w) == 0 || number == cGameState::kHalloweenWorld)
             continue;
         ++feasts;
-        const int number = cWorld::getWorldNumber(w);
         ASSERT_TRUE(m_world->selectWorld(w, false));
         std::multiset<uint32_t> orders;
         for (int m = 0; m < m_world->getMissionCount(); ++m) {
