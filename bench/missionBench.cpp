@@ -20,12 +20,21 @@
 // way. The summary at the end prints every figure beside its goal, with the process's CPU time per frame (on OpenGL that counts the
 // software renderer's threads; LP_NUM_THREADS=0 keeps it on one thread, the
 // steadiest figure on a busy machine). --benchmark_filter=recording or =gl
-// picks a device; --plain draws the frame plainly (every picture whole and
+// picks a device; the festive scene (mission_festive) is the same mission
+// with hero towers built from their slots (one more waiting in its slot),
+// prize-box units among the enemies and their boxes dropping, and one of the
+// Halloween amenities or nasties always running. --plain draws the frame plainly (every picture whole and
 // blended, filtered linearly, particles flushed at every change of blend),
 // as it was drawn before those savings, for the figures to compare.
 #include "benchWindow.h"
 #include "game/missionPlay.h"
 #include "game/missionServices.h"
+
+#include "events/halloweenParts.h"
+#include "game/state/cHeroTowerProperties.h"
+#include "game/state/profileKeys.h"
+#include "system/widgets/guiManager.h"
+#include "system/widgets/guiObject.h"
 
 #include "game/towers/cBulletsManager.h"
 #include "game/towers/cFloatedTower.h"
@@ -148,8 +157,8 @@ struct sGLWindow {
 // The mission started, towers built and enemies on the field.
 class cScene {
 public:
-    explicit cScene(const missiontest::cMissionServices::tGraphicsFactory& makeGraphics, bool gl)
-        : m_gl(gl), m_random(77)
+    cScene(const missiontest::cMissionServices::tGraphicsFactory& makeGraphics, bool gl, bool festive = false)
+        : m_gl(gl), m_festive(festive), m_random(77)
     {
         m_services = std::make_unique<missiontest::cMissionServices>(makeGraphics, kWidth, kHeight);
         gfxRenderer* renderer = gfxRenderer::getInstance();
@@ -165,7 +174,11 @@ public:
         renderer->setPlainDrawing(s_plain);
         renderer->setNearestOneToOne(!s_plain);
         m_effects->setMergeBlends(!s_plain);
+        if (m_festive)
+            fillHeroSlots();
         m_game = &m_services->build(cWorld::findWorldIndex(kWorldNumber), 0);
+        if (m_festive)
+            m_game->setHalloweenParts(halloweenParts());
         m_game->setPaused(false);
         keepUp();
         buildTowers();
@@ -248,27 +261,105 @@ public:
         const auto& paths = m_game->getWorld()->getPaths();
         for (int n = enemies->getEnemyCount(); n < kEnemies && !paths.empty(); ++n) {
             const cPath& path = *paths[size_t(m_spawned) % paths.size()];
-            // Kinds 0 to 8 in turn (9, the prize box, is not an enemy),
-            // anywhere on the first 90% of the road.
-            const int kind = m_spawned % 9;
+            // Kinds 0 to 8 in turn (9, the prize box, is not an enemy;
+            // the festive scene has one in ten), anywhere on the first 90%
+            // of the road.
+            const int kind = m_festive && m_spawned % 10 == 9 ? kPrizeBoxKind : m_spawned % 9;
             const float at = std::uniform_real_distribution<float>(0.0f, 0.9f)(m_random) * float(path.getSampleCount());
             enemies->spawn(kind, 0xFFFFFFFFu, path.getId(), at);
             ++m_spawned;
         }
+        if (m_festive)
+            keepEffectRunning();
     }
 
     std::map<std::string, double> census() const
     {
-        return {{"enemies", double(m_game->getEnemyManager()->getEnemyCount())},
+        double boxes = 0;
+        if (const guiManager* prizes = m_game->getPrizeButtons())
+            for (size_t i = 0; i < prizes->size(); ++i)
+                boxes += prizes->at(i)->isVisible() ? 1 : 0;
+        std::map<std::string, double> out{
+            {"enemies", double(m_game->getEnemyManager()->getEnemyCount())},
                 {"towers", double(m_game->getTowersManager()->getBuiltTowers().size())},
                 {"bullets", double(m_game->getBulletsManager()->getBulletCount())},
                 {"effects", double(m_effects->getManagedCount())},
                 {"particles", double(m_effects->getParticleTotal())}};
+        if (m_festive) {
+            out["prize boxes shown"] = boxes;
+            out["prize boxes dropped"] = double(m_boxesSeen);
+            out["hero towers"] = double(m_heroesBuilt);
+            out["hero slots filled"] = double(m_services->state->getHeroTower(kHeroSlots).isEmpty() ? 0 : 1);
+            out["halloween effects started"] = double(m_effectsStarted);
+        }
+        return out;
     }
 
 private:
+    static constexpr int kPrizeBoxKind = 9;
+    static constexpr int kHeroSlots = 3, kHeroesBuilt = 2;
+
+    // A player with every hero slot bought and filled with a seasoned tower.
+    void fillHeroSlots()
+    {
+        cGameState& state = *m_services->state;
+        state.setInt(getProfileKey(KEY_HERO_TOWERS_ADDITIONAL), kHeroSlots - 1);
+        for (int slot = 1; slot <= kHeroSlots; ++slot)
+            state.setHeroTower(slot, cHeroTowerProperties(slot % 4, 300, 1, 2));
+        state.save();
+    }
+
+    // A hero tower dragged from its slot, as the towers bar starts it.
+    bool buildHeroAt(int slot, const Vector2& at)
+    {
+        cTowersManager& towers = *m_game->getTowersManager();
+        const int kind = m_services->state->getHeroTower(slot).m_kind;
+        const size_t before = towers.getBuiltTowers().size();
+        m_services->state->m_heroSlot = slot;
+        towers.startDrag(kind, cFloatedTower::DRAG_HERO);
+        if (!towers.getDragged()) {
+            m_services->state->m_heroSlot = 0;
+            return false;
+        }
+        towers.build(true, at, kFrame);
+        towers.build(false, at, kFrame);
+        return towers.getBuiltTowers().size() > before;
+    }
+
+    // The Halloween parts the application hands the mission, with the
+    // amenities and nasties kept in sight to start one when none runs.
+    sHalloweenParts halloweenParts()
+    {
+        sHalloweenParts parts = makeHalloweenParts();
+        parts.amenities = [this, make = parts.amenities] {
+            auto made = make();
+            m_amenities = made.get();
+            return made;
+        };
+        parts.nasties = [this, make = parts.nasties] {
+            auto made = make();
+            m_nasties = made.get();
+            return made;
+        };
+        return parts;
+    }
+
+    void keepEffectRunning()
+    {
+        if (const guiManager* prizes = m_game->getPrizeButtons())
+            m_boxesSeen = std::max(m_boxesSeen, prizes->size());
+        if ((m_amenities && m_amenities->isAnyActive()) || (m_nasties && m_nasties->isAnyActive()))
+            return;
+        if (m_effectsStarted % 2 == 0)
+            m_game->activateRandomAmenity();
+        else
+            m_game->activateRandomNasty();
+        ++m_effectsStarted;
+    }
+
     // Towers of the four kinds in turn, on the free places nearest the roads
-    // (as a player may, side by side), every other one upgraded once.
+    // (as a player may, side by side), every other one upgraded once; in the
+    // festive scene the first ones are hero towers from their slots.
     void buildTowers()
     {
         cTowersManager& towers = *m_game->getTowersManager();
@@ -277,8 +368,10 @@ private:
                 break;
             if (!towers.isPlaceFree(at, nullptr))
                 continue;
-            if (!missiontest::buildTowerAt(*m_game, m_towers % 4, at))
+            const bool hero = m_festive && m_towers < kHeroesBuilt;
+            if (hero ? !buildHeroAt(m_towers + 1, at) : !missiontest::buildTowerAt(*m_game, m_towers % 4, at))
                 continue;
+            m_heroesBuilt += hero ? 1 : 0;
             if (m_towers % 2)
                 towers.upgrade(towers.getBuiltTowers().back().get(), true);
             ++m_towers;
@@ -287,7 +380,13 @@ private:
     }
 
     bool m_gl;
+    bool m_festive;
     std::mt19937 m_random;
+    iMissionEffects* m_amenities = nullptr;
+    iMissionEffects* m_nasties = nullptr;
+    int m_effectsStarted = 0;
+    int m_heroesBuilt = 0;
+    size_t m_boxesSeen = 0;
     std::unique_ptr<missiontest::cMissionServices> m_services;
     gfxParticleHost m_particleHost;
     std::unique_ptr<cExplodingManager> m_effects;
@@ -358,7 +457,7 @@ void recordingScene(benchmark::State& state)
     runScene(state, "recording", scene);
 }
 
-void glScene(benchmark::State& state)
+void glScene(benchmark::State& state, bool festive)
 {
     sGLWindow window;
     if (!window.window) {
@@ -372,8 +471,8 @@ void glScene(benchmark::State& state)
                 return std::make_unique<Engine::cGraphics>(std::make_unique<qmbench::cWindowDisplay>(handle),
                                                            &platform::createGLDevice);
             },
-            true);
-        runScene(state, "gl", scene);
+            true, festive);
+        runScene(state, festive ? "festive gl" : "gl", scene);
     }
 }
 
@@ -464,7 +563,12 @@ BENCHMARK(recordingScene)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kFrames);
-BENCHMARK(glScene)->Name("mission/gl")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
+BENCHMARK_CAPTURE(glScene, plain, false)->Name("mission/gl")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
+BENCHMARK_CAPTURE(glScene, festive, true)
+    ->Name("mission_festive/gl")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kFrames);
 BENCHMARK(bareScene)->Name("bare/gl")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kFrames);
 
 int main(int argc, char** argv)
@@ -522,6 +626,19 @@ int main(int argc, char** argv)
         peak = std::max(peak, f.peakMb);
     std::printf("goal, peak resident size under %.0f MB: %s (%.1f MB)\n", kPeakGoalMb,
                 peak < kPeakGoalMb ? "met" : "NOT met", peak);
+    // One line per device for tools/bench.sh's table.
+    for (const auto& [device, f] : s_figures) {
+        std::string key = device;
+        std::replace(key.begin(), key.end(), ' ', '_');
+        std::printf("FIGURE mission.%s ms=%.3f update=%.3f render=%.3f screens=%.3f draws=%.1f binds=%.1f peak=%.1f",
+                    key.c_str(), f.frameMs, f.updateMs, f.renderMs, f.screens, f.draws, f.binds, f.peakMb);
+        for (const auto& [name, value] : f.census) {
+            std::string censusKey = name;
+            std::replace(censusKey.begin(), censusKey.end(), ' ', '_');
+            std::printf(" %s=%.0f", censusKey.c_str(), value);
+        }
+        std::printf("\n");
+    }
     std::printf("log lines during the run: %d\n", log.lines);
     for (const std::string& line : log.warnings)
         std::printf("  %s\n", line.c_str());

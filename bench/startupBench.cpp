@@ -1,11 +1,15 @@
 // From nothing to the first presented frame: the game's whole start (engine
 // services, window and device, the shell's start-up and its first drawn
 // frame) beside bare SDL2 opening an OpenGL window, clearing it and
-// presenting once. Each iteration starts and ends the whole program state in
+// presenting once. A second figure goes on to the first main-menu frame: the
+// splash's pictures are held for seconds by design, so the menu is asked for
+// as soon as the shell runs (with the singletons the splash would have made),
+// and the time is the start-up's work, not the splash's display. Each iteration starts and ends the whole program state in
 // this process. Run under xvfb-run from the build tree (the game's data is
 // linked beside the program).
 #include "benchRounds.h"
 
+#include "system/app/appScreens.h"
 #include "system/app/cApp.h"
 
 #include "iEngine.h"
@@ -27,6 +31,24 @@ void renderOnce()
     Engine::quit();
 }
 
+// Frames until the main menu has drawn one; the menu is asked for after
+// the first update made the renderer.
+int s_frames = 0;
+bool s_menuDrawn = false;
+void renderToMenu()
+{
+    const bool menuUp = cApp::s_mode == APP_MODE_MAIN_MENU &&
+        (cApp::getState() == cApp::STATE_RUNNING || cApp::getState() == cApp::STATE_FADING);
+    cApp::render();
+    if (++s_frames == 2) {
+        cApp::createGameSingletons();
+        cApp::setMode(APP_MODE_MAIN_MENU, true);
+    }
+    s_menuDrawn = s_menuDrawn || menuUp;
+    if (menuUp || s_frames > 5000)
+        Engine::quit();
+}
+
 bool startGame(void*)
 {
     const bool started = cApp::init();
@@ -35,22 +57,36 @@ bool startGame(void*)
     return started;
 }
 
+bool startGameToMenu(void*)
+{
+    s_frames = 0;
+    s_menuDrawn = false;
+    const bool started = cApp::init();
+    if (Engine::iLogic* logic = Engine::iLogic::getInstance())
+        logic->setRenderCallback(&renderToMenu);
+    return started;
+}
+
 bool stopGame(void*)
 {
     return cApp::shutdown();
 }
 
-void engineStart(benchmark::State& state)
+void engineStart(benchmark::State& state, bool (*onStart)(void*))
 {
     for (auto _ : state) {
         Engine::sEngineParams params;
         params.m_noSound = true;
         params.m_singleInstance = false;
-        params.m_onStart = &startGame;
+        params.m_onStart = onStart;
         params.m_onExit = &stopGame;
         Engine::iEngine* engine = Engine::createEngine(params);
         engine->run();
         delete engine;
+        if (onStart == &startGameToMenu && !s_menuDrawn) {
+            state.SkipWithError("the main menu was never drawn");
+            return;
+        }
     }
 }
 
@@ -84,10 +120,18 @@ void referenceStart(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(engineStart)->Name("startup/game")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(engineStart, frame, &startGame)->Name("startup/game")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(engineStart, menu, &startGameToMenu)
+    ->Name("startup/game_menu")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(referenceStart)->Name("startup/sdl2_gl")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    return qmbench::runRounds(argc, argv, {{"start to first presented frame", "startup/game/iterations:3", "startup/sdl2_gl/iterations:3"}});
+    return qmbench::runRounds(argc, argv,
+                              {{"start to first presented frame", "startup/game/iterations:3",
+                                "startup/sdl2_gl/iterations:3"},
+                               {"start to first main-menu frame", "startup/game_menu/iterations:3",
+                                "startup/sdl2_gl/iterations:3"}});
 }
