@@ -97,36 +97,37 @@ def build_table(f, startup, idle, renderer):
 
     def scene_rows(name, title):
         ms = get(name, "ms")
-        rows.append(("%s: frame on the software renderer" % title, "< %.2f ms" % FRAME_GOAL_MS,
+        rows.append(("%s: frame" % title, "< %.2f ms" % FRAME_GOAL_MS,
                      "%s ms (update %s, render %s) - %s" % (fmt(ms, "%.2f"), fmt(get(name, "update"), "%.2f"),
                                                          fmt(get(name, "render"), "%.2f"),
                                                          verdict(ms, FRAME_GOAL_MS))))
         bare = get("mission.bare_gl", "ms")
         if ms is not None and bare:
-            rows.append(("%s: frame / bare SDL2+GL one-quad frame" % title, "(ratio)",
+            rows.append(("%s: frame / bare one-quad frame" % title, "(ratio)",
                          "%.1f (%.2f ms / %.2f ms)" % (ms / bare, ms, bare)))
         screens = get(name, "screens")
         rows.append(("%s: pixels shaded" % title, "<= %.1f screens" % SCREENS_GOAL,
                      "%s screens - %s" % (fmt(screens, "%.2f"), verdict(screens, SCREENS_GOAL))))
         draws = get(name, "draws")
-        rows.append(("%s: draw calls per frame" % title, "<= %d" % DRAWS_GOAL,
+        rows.append(("%s: draw calls" % title, "<= %d" % DRAWS_GOAL,
                      "%s - %s" % (fmt(draws, "%.0f"), verdict(draws, DRAWS_GOAL))))
-        rows.append(("%s: texture binds per frame" % title, "-", fmt(get(name, "binds"), "%.0f")))
+        rows.append(("%s: texture binds" % title, "-", fmt(get(name, "binds"), "%.0f")))
 
-    scene_rows("mission.gl", "Mission scene (100 enemies, 20 towers, particles)")
+    scene_rows("mission.gl", "Mission scene")
     festive = f.get("mission.festive_gl", {})
-    scene_rows("mission.festive_gl", "Festive mission scene (same + %s hero towers, prize boxes, Halloween effect)"
-               % fmt(festive.get("hero_towers"), "%.0f"))
+    scene_rows("mission.festive_gl", "Festive scene")
     if festive:
         rows.append(("Festive scene: what ran", "-",
-                     "%s prize boxes dropped, %s Halloween effects started"
-                     % (fmt(festive.get("prize_boxes_dropped"), "%.0f"),
+                     "%s hero towers built from their slots, %s waiting in a slot, %s prize boxes dropped, "
+                     "%s Halloween effects started"
+                     % (fmt(festive.get("hero_towers"), "%.0f"), fmt(festive.get("hero_slots_filled"), "%.0f"),
+                        fmt(festive.get("prize_boxes_dropped"), "%.0f"),
                         fmt(festive.get("halloween_effects_started"), "%.0f"))))
     peak = max([v.get("peak", 0) for k, v in f.items() if k.startswith("mission.")] or [0]) or None
     rows.append(("Peak memory (resident) in a mission", "< %d MB" % PEAK_GOAL_MB,
                  "%s MB - %s" % (fmt(peak, "%.0f"), verdict(peak, PEAK_GOAL_MB))))
 
-    for key, title in (("screen.menu", "Main menu, idle"), ("screen.map", "Map screen, idle")):
+    for key, title in (("screen.menu", "Idle main menu"), ("screen.map", "Idle map screen")):
         s = f.get(key)
         if not s:
             rows.append((title, "-", "no figure"))
@@ -135,19 +136,19 @@ def build_table(f, startup, idle, renderer):
         rows.append(("%s: pixels shaded" % title, "0 when nothing changes (<= %.1f)" % SCREENS_GOAL,
                      "%.2f screens (%.0f%% of frames drawn) - %s"
                      % (s["screens"], 100 * s.get("drawn", 1), verdict(s["screens"], 0.0))))
-        rows.append(("%s: draw calls, binds per frame" % title, "<= %d draws" % DRAWS_GOAL,
+        rows.append(("%s: draw calls, binds" % title, "<= %d draws" % DRAWS_GOAL,
                      "%.0f draws, %.0f binds - %s" % (s["draws"], s["binds"], verdict(s["draws"], DRAWS_GOAL))))
 
     for label in ("start to first presented frame", "start to first main-menu frame"):
         pair = startup.get(label)
-        rows.append(("Start-up, %s, vs bare SDL2+GL start-up" % label.replace("start to ", ""),
+        rows.append(("Start-up to the %s / bare SDL2+GL start-up" % label.replace("start to ", ""),
                      "<= %.0fx" % STARTUP_GOAL,
                      "no figure" if not pair else "%.1fx (%.0f ms / %.0f ms) - %s"
                      % (pair[2], pair[0], pair[1], verdict(pair[2], STARTUP_GOAL))))
 
     menu, bare = idle.get("idle.menu", {}).get("cpu"), idle.get("idle.bare", {}).get("cpu")
     seconds = idle.get("idle.menu", {}).get("seconds", 10)
-    rows.append(("Idle main menu CPU over %.0f s, vs bare SDL2+GL at 60 fps" % seconds,
+    rows.append(("Idle main menu: CPU over %.0f s / bare SDL2+GL program's" % seconds,
                  "no more than the bare program",
                  "no figure" if menu is None or bare is None else "%.0f%% of a core vs %.0f%% - %s"
                  % (menu, bare, verdict(menu, bare))))
@@ -166,7 +167,7 @@ def render(rows, machine_info, when):
 MARKDOWN_HEAD = """# Benchmarks
 
 Measured by `bash tools/bench.sh`, which builds the benchmarks in `build/bench`
-(RelWithDebInfo), runs them under `xvfb-run` on Mesa's software renderer and
+(Release), runs them under `xvfb-run` on Mesa's software renderer and
 writes this table. No GPU is used: on the software renderer almost all of a
 frame is shading pixels, so the machine-independent figures (pixels shaded as
 a multiple of the 800x600 screen, draw calls, texture binds) matter beside the
@@ -228,9 +229,14 @@ def main():
     when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
 
     found = {}
-    found.update(figures(run("mission", [os.path.join(benches, "bench_mission")], logs, 900)))
-    found.update(figures(run("screens", [os.path.join(benches, "bench_screens")], logs, 900)))
-    startup = startup_pairs(run("startup", [os.path.join(benches, "bench_startup"), "--rounds=3"], logs, 900))
+    found.update(figures(run("mission", [os.path.join(benches, "bench_mission"), "--benchmark_color=false"], logs,
+                             900)))
+    found.update(figures(run("screens", [os.path.join(benches, "bench_screens"), "--benchmark_color=false"], logs,
+                             900)))
+    startup_command = [os.path.join(benches, "bench_startup"), "--rounds=3", "--benchmark_color=false"]
+    startup = startup_pairs(run("startup", startup_command, logs, 900))
+    if len(startup) < 2:
+        startup = startup_pairs(run("startup-again", startup_command, logs, 900))
     idle_text = run("idle", [sys.executable, os.path.join(here, "idleCpu.py"), os.path.join(build, "src", "quillmarch"),
                              os.path.join(benches, "bench_idle_bare"), "--seconds=%g" % args.idle_seconds,
                              "--logs", logs], logs, 600)

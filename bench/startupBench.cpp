@@ -21,6 +21,8 @@
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
+#include <csignal>
+
 namespace {
 
 // The shell's own frame, then the end of the loop: the frame is presented
@@ -129,6 +131,10 @@ BENCHMARK(referenceStart)->Name("startup/sdl2_gl")->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
+    // Taking the whole program state up and down many times in one process,
+    // a write to a pipe or socket whose other end had closed once ended a
+    // run in several with SIGPIPE; ignored, that write fails and is told.
+    std::signal(SIGPIPE, SIG_IGN);
     return qmbench::runRounds(argc, argv,
                               {{"start to first presented frame", "startup/game/iterations:3",
                                 "startup/sdl2_gl/iterations:3"},
