@@ -131,9 +131,10 @@ BENCHMARK(referenceStart)->Name("startup/sdl2_gl")->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    // Taking the whole program state up and down many times in one process,
-    // a write to a pipe or socket whose other end had closed once ended a
-    // run in several with SIGPIPE; ignored, that write fails and is told.
+    // Opening and closing the display many times a second, a busy Xvfb now
+    // and then drops a new connection during Xlib's handshake, whose write
+    // then raises SIGPIPE; ignored, that open fails and SDL tries again or
+    // the iteration reports the failure.
     std::signal(SIGPIPE, SIG_IGN);
     return qmbench::runRounds(argc, argv,
                               {{"start to first presented frame", "startup/game/iterations:3",
