@@ -104,7 +104,7 @@ def build_table(f, startup, idle, renderer):
         bare = get("mission.bare_gl", "ms")
         if ms is not None and bare:
             rows.append(("%s: frame / bare one-quad frame" % title, "(ratio)",
-                         "%.1f (%.2f ms / %.2f ms)" % (ms / bare, ms, bare)))
+                         "%.2f (%.2f ms / %.2f ms)" % (ms / bare, ms, bare)))
         screens = get(name, "screens")
         rows.append(("%s: pixels shaded" % title, "<= %.1f screens" % SCREENS_GOAL,
                      "%s screens - %s" % (fmt(screens, "%.2f"), verdict(screens, SCREENS_GOAL))))
@@ -143,7 +143,7 @@ def build_table(f, startup, idle, renderer):
         pair = startup.get(label)
         rows.append(("Start-up to the %s / bare SDL2+GL start-up" % label.replace("start to ", ""),
                      "<= %.0fx" % STARTUP_GOAL,
-                     "no figure" if not pair else "%.1fx (%.0f ms / %.0f ms) - %s"
+                     "no figure" if not pair else "%.2fx (%.0f ms / %.0f ms) - %s"
                      % (pair[2], pair[0], pair[1], verdict(pair[2], STARTUP_GOAL))))
 
     menu, bare = idle.get("idle.menu", {}).get("cpu"), idle.get("idle.bare", {}).get("cpu")
@@ -153,6 +153,18 @@ def build_table(f, startup, idle, renderer):
                  "no figure" if menu is None or bare is None else "%.0f%% of a core vs %.0f%% - %s"
                  % (menu, bare, verdict(menu, bare))))
     return rows
+
+
+def reading(f):
+    """A sentence on why the mission frame misses its goal, from the figures."""
+    scene, bare = f.get("mission.gl"), f.get("mission.bare_gl")
+    if not scene or not bare or scene.get("ms", 0) < FRAME_GOAL_MS:
+        return ""
+    return ("\n\nReading the misses: the mission frame shades %.2f screens and issues %.0f draw calls; on the "
+            "software renderer a frame's time follows the pixels it shades (the bare program's one-screen frame takes "
+            "%.2f ms, the mission's update takes %.2f ms), so the frame goal of %.2f ms follows the shading "
+            "goal of %.1f screens."
+            % (scene["screens"], scene["draws"], bare["ms"], scene.get("update", 0), FRAME_GOAL_MS, SCREENS_GOAL))
 
 
 def render(rows, machine_info, when):
@@ -249,7 +261,7 @@ def main():
     print(table)
     if args.markdown:
         with open(args.markdown, "w") as f:
-            f.write(MARKDOWN_HEAD + table + MARKDOWN_NOTES)
+            f.write(MARKDOWN_HEAD + table + reading(found) + MARKDOWN_NOTES)
         print("\nwritten to %s" % args.markdown)
     return 0
 
