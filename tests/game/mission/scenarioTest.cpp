@@ -41,7 +41,7 @@
 //     <expect ... min_evils="1" sleigh="1"/>     evils answered; 1 when the sleigh came
 //   </scenario>
 //   <scenario world="300" mission="0">           the survival world: a run without end
-//     <expect result="held" waves="15"/>         the run stops once that many waves are
+//     <expect result="held" waves="12"/>         the run stops once that many waves are
 //                                                cleared with lives left
 //   </scenario>
 #include "game/missionFixture.h"
