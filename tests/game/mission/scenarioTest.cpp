@@ -4,7 +4,17 @@
 // screen, so a regression is a new file, and the reference defence proves
 // that every shipped mission can be won.
 //
-//   <scenario world="0" mission="0">             world index, mission index
+//   <scenario world="0" mission="0">             world number (as worlds.xml numbers it:
+//                                                0..3, 100, 200, 300), mission index
+//   <scenario world="100" mission="1" choice="hard">
+//                                                the Halloween evil's bubble answered the
+//                                                same way whenever it comes: "hard" declines,
+//                                                "easy" pays its stars (the player has them)
+//   <scenario world="200" mission="1" boxes="15"> the mask of the world's prize boxes found
+//                                                in earlier missions; the winter world plays
+//                                                with its feast (the sleigh comes once the
+//                                                eighth box is in, its New Year view closed
+//                                                once its banner is up)
 //     <defence kinds="0 1 3" upgrade="1"/>       build beside the road in turn,
 //                                                upgrade and repair with what is left
 //     <defence kinds="0 1 2 3" upgrade="1" counter="1"/>
@@ -28,9 +38,24 @@
 //     <upgrade wave="3" tower="0"/>              nearest to a road first; tower: index
 //     <sell wave="4" tower="0"/>                 in the order built
 //     <expect result="won" min_lives="10" rating="4" lives="20" kills="52"/>
+//     <expect ... min_evils="1" sleigh="1"/>     evils answered; 1 when the sleigh came
+//   </scenario>
+//   <scenario world="300" mission="0">           the survival world: a run without end
+//     <expect result="held" waves="12"/>         the run stops once that many waves are
+//                                                cleared with lives left
 //   </scenario>
 #include "game/missionFixture.h"
 #include "game/missionPlay.h"
+
+#include "events/cEvilView.h"
+#include "events/cHalloween2013ComplexitySelector.h"
+#include "events/cMissionOffers.h"
+#include "events/halloweenParts.h"
+#include "game/hud/cBonusDialog.h"
+#include "game/mission/iNewYearView.h"
+#include "game/mission/iSantaEffect.h"
+#include "game/state/profileKeys.h"
+#include "system/app/cApp.h"
 
 #include "game/hud/cTowerInfo.h"
 #include "game/towers/cTowerBase.h"
@@ -50,11 +75,15 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
 
 using missiontest::MissionFixture;
+
+// The holiday number of the winter world in worlds.xml.
+constexpr unsigned kWinterHoliday = 2;
 
 struct sAction {
     std::string verb;
@@ -70,6 +99,9 @@ struct sScenario {
     std::vector<sAction> actions;
     std::map<std::string, int> expect;
     std::string result;
+    std::string choice; // the Halloween bubble's answer: "", "easy" or "hard"
+    int boxes = 0;      // prize boxes of the world found before
+    int hold = 0;       // survival: waves to clear ("held")
 };
 
 int intAttribute(Engine::iXML* node, const char* name, int fallback)
@@ -89,6 +121,12 @@ bool readScenario(const std::filesystem::path& file, sScenario& out, std::string
         error = "no world or mission";
         return false;
     }
+    out.choice = Engine::toUtf8(root.getAttribute("choice"));
+    if (!out.choice.empty() && out.choice != "easy" && out.choice != "hard") {
+        error = "choice must be easy or hard";
+        return false;
+    }
+    out.boxes = intAttribute(&root, "boxes", 0);
     for (int i = 0; i < root.getChildCount(); ++i) {
         Engine::iXML* child = nullptr;
         std::string tag;
@@ -112,9 +150,11 @@ bool readScenario(const std::filesystem::path& file, sScenario& out, std::string
                 out.kinds = {0, 1};
         } else if (tag == "expect") {
             out.result = Engine::toUtf8(child->getAttribute("result"));
-            for (const char* key : {"lives", "min_lives", "rating", "min_rating", "kills", "towers"})
+            for (const char* key : {"lives", "min_lives", "rating", "min_rating", "kills", "towers", "evils",
+                                    "min_evils", "sleigh"})
                 if (!child->getAttribute(key).empty())
                     out.expect[key] = intAttribute(child, key, 0);
+            out.hold = intAttribute(child, "waves", 0);
         } else {
             sAction action{tag, intAttribute(child, "wave", 0), intAttribute(child, "kind", 0),
                            intAttribute(child, "place", 0), intAttribute(child, "tower", 0)};
@@ -125,8 +165,12 @@ bool readScenario(const std::filesystem::path& file, sScenario& out, std::string
             out.actions.push_back(action);
         }
     }
-    if (out.result != "won" && out.result != "lost") {
-        error = "<expect result> must be won or lost";
+    if (out.result != "won" && out.result != "lost" && out.result != "held") {
+        error = "<expect result> must be won, lost or held";
+        return false;
+    }
+    if ((out.result == "held") != (out.hold > 0)) {
+        error = "a held run names the waves it holds, and only a held run";
         return false;
     }
     return true;
@@ -203,6 +247,83 @@ class Scenario : public MissionFixture, public ::testing::WithParamInterface<std
 protected:
     sBattleTables m_tables;
     std::vector<bool> m_refused;
+    std::unique_ptr<cMissionOffers> m_offers;
+    int m_evils = 0, m_evilWave = -1;
+    bool m_sleigh = false;
+
+    void TearDown() override
+    {
+        cApp::clearBackRequest();
+        MissionFixture::TearDown();
+        m_offers.reset();
+    }
+
+    // The back key, as the dialog on top reads it, for one frame.
+    void pressBack()
+    {
+        cApp::s_backPressed = true;
+        frame();
+        cApp::clearBackRequest();
+    }
+
+    // The mission as the player starts it from the map: the survival tree
+    // for the survival world, the world's prize boxes found before, the
+    // front end's seasonal pieces, and the feast's offers in the winter world.
+    void start(const sScenario& scenario)
+    {
+        const int index = cWorld::findWorldIndex(scenario.world);
+        ASSERT_GE(index, 0) << "no world numbered " << scenario.world;
+        ASSERT_LT(scenario.mission, cWorld::getWorldMissionCount(index));
+        if (scenario.world == cWorld::kSurvivalWorld) {
+            m_state->setSurvivalMode(true);
+            m_services->tree = std::make_unique<cTowersHierarchy>(true);
+            g_towersHierarchy = m_services->tree.get();
+        }
+        if (scenario.boxes)
+            m_state->setInt(formatProfileKey(KEY_PRIZE_BOX_STATE, scenario.world), scenario.boxes);
+        build(index, scenario.mission);
+        m_game->setHalloweenParts(makeHalloweenParts());
+        if (cWorld::getHolidayNumber(index) == kWinterHoliday) {
+            m_offers = std::make_unique<cMissionOffers>();
+            m_game->setOffers(m_offers.get());
+            // The New Year view is made at the mission's start.
+            ASSERT_TRUE(m_game->startMission(index, scenario.mission));
+        }
+    }
+
+    // The Halloween evil's bubble, answered once per evil the scenario's way.
+    void answerEvil(const sScenario& scenario)
+    {
+        auto* evil = dynamic_cast<cEvilView*>(m_game->getEvilView());
+        cHalloween2013ComplexitySelector* bubble = evil ? evil->getSelector() : nullptr;
+        if (!bubble || !bubble->isVisible() || bubble->isLeaving() || m_evilWave == m_state->m_wave)
+            return;
+        ASSERT_FALSE(scenario.choice.empty()) << "the evil came at wave " << m_state->m_wave
+                                              << ": the scenario names no choice";
+        m_evilWave = m_state->m_wave;
+        ++m_evils;
+        if (scenario.choice == "easy")
+            m_state->setStars(bubble->getEasy().cost);
+        bubble->setBackResult(scenario.choice == "easy" ? cHalloween2013ComplexitySelector::kApplyId
+                                                         : cHalloween2013ComplexitySelector::kDeclineId);
+        pressBack();
+    }
+
+    // What stops the battle besides the towers: the evil paused it, the
+    // feast's New Year view or the bonus question holds it.
+    void answerHolds(const sScenario& scenario)
+    {
+        answerEvil(scenario);
+        m_sleigh = m_sleigh || m_game->getSantaEffect();
+        if (m_game->getBonusOffer())
+            pressBack();
+        if (m_game->getState() == cGame::STATE_NEW_YEAR && m_game->getNewYearView() &&
+            m_game->getNewYearView()->isBannerShown())
+            pressBack();
+        const iEvilView* evil = m_game->getEvilView();
+        if (m_game->isPaused() && !(evil && evil->isShown()))
+            m_game->setPaused(false);
+    }
 
     cTowerBase* builtTower(int index) const
     {
@@ -514,7 +635,9 @@ TEST_P(Scenario, ReachesItsExpectedEnd)
     std::string error;
     ASSERT_TRUE(readScenario(std::filesystem::path(QM_SCENARIO_DIR) / (GetParam() + ".xml"), scenario, error))
         << error;
-    build(scenario.world, scenario.mission);
+    start(scenario);
+    if (HasFatalFailure())
+        return;
     for (int kind = 0; kind < g_towersHierarchy->getRootCount(); ++kind) {
         const size_t count = scenario.levels.size();
         const int levels = count == 1 ? scenario.levels[0] : size_t(kind) < count ? scenario.levels[size_t(kind)] : 1;
@@ -527,7 +650,16 @@ TEST_P(Scenario, ReachesItsExpectedEnd)
         m_tables = readBattleTables();
     size_t next = 0, kind = 0, acted = 0;
     int lastWave = -1, frames = 0;
-    while (m_game->getState() <= cGame::STATE_NEXT_WAVE && frames++ < 60000) {
+    auto running = [&] {
+        const int state = m_game->getState();
+        return state <= cGame::STATE_NEXT_WAVE || state == cGame::STATE_NEW_YEAR;
+    };
+    while (running() && frames++ < 60000) {
+        if (scenario.hold && m_state->m_wave >= scenario.hold)
+            break;
+        answerHolds(scenario);
+        if (HasFatalFailure())
+            return;
         const bool newWave = m_state->m_wave != lastWave;
         lastWave = m_state->m_wave;
         for (; acted < scenario.actions.size() && scenario.actions[acted].wave <= m_state->m_wave; ++acted)
@@ -539,6 +671,7 @@ TEST_P(Scenario, ReachesItsExpectedEnd)
             maintain(scenario);
         frame(0.25f);
     }
+    const bool held = scenario.hold && running() && m_state->m_wave >= scenario.hold && m_state->m_lives > 0;
     const bool won = m_game->getState() == cGame::STATE_COLLECTION_WON;
     const bool lost = m_game->getState() == cGame::STATE_COLLECTION_LOST;
     const std::string summary = "lives " + std::to_string(m_state->m_lives) + ", wave " +
@@ -546,13 +679,16 @@ TEST_P(Scenario, ReachesItsExpectedEnd)
                                 std::to_string(m_game->getWorld()->getWaveCount()) + ", kills " +
                                 std::to_string(m_state->m_unitsDestroyed) + ", towers " +
                                 std::to_string(m_game->getTowersManager()->getBuiltTowers().size()) + ", rating " +
-                                std::to_string(m_game->getLastRating()) + ", frames " + std::to_string(frames);
-    ASSERT_TRUE(won || lost) << "the mission did not end: " << summary;
-    EXPECT_EQ(won ? "won" : "lost", scenario.result) << summary;
+                                std::to_string(m_game->getLastRating()) + ", evils " + std::to_string(m_evils) +
+                                ", sleigh " + std::to_string(m_sleigh) + ", frames " + std::to_string(frames);
+    ASSERT_TRUE(won || lost || held) << "the mission did not end: " << summary;
+    EXPECT_EQ(held ? "held" : won ? "won" : "lost", scenario.result) << summary;
     const std::map<std::string, int> actual = {{"lives", m_state->m_lives},
                                                {"rating", m_game->getLastRating()},
                                                {"kills", m_state->m_unitsDestroyed},
-                                               {"towers", int(m_game->getTowersManager()->getBuiltTowers().size())}};
+                                               {"towers", int(m_game->getTowersManager()->getBuiltTowers().size())},
+                                               {"evils", m_evils},
+                                               {"sleigh", m_sleigh ? 1 : 0}};
     for (const auto& [key, value] : scenario.expect) {
         if (key.rfind("min_", 0) == 0)
             EXPECT_GE(actual.at(key.substr(4)), value) << key << "; " << summary;
@@ -563,5 +699,36 @@ TEST_P(Scenario, ReachesItsExpectedEnd)
 
 INSTANTIATE_TEST_SUITE_P(Files, Scenario, ::testing::ValuesIn(scenarioFiles()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The table covers the game as shipped: every mission of every world a
+// player can open has a scenario whose defence wins it (the survival
+// world's, one it holds); a world still to come has no missions to open.
+class ScenarioTable : public MissionFixture {};
+
+TEST_F(ScenarioTable, EveryShippedMissionHasADefenceThatWinsIt)
+{
+    std::set<std::pair<int, int>> defended;
+    for (const std::string& name : scenarioFiles()) {
+        sScenario scenario;
+        std::string error;
+        ASSERT_TRUE(readScenario(std::filesystem::path(QM_SCENARIO_DIR) / (name + ".xml"), scenario, error))
+            << name << ": " << error;
+        if (scenario.defence && scenario.result != "lost")
+            defended.insert({scenario.world, scenario.mission});
+    }
+    ASSERT_GT(cWorld::getWorldCount(), 0);
+    for (int index = 0; index < cWorld::getWorldCount(); ++index) {
+        const int number = cWorld::getWorldNumber(index);
+        const int missions = cWorld::getWorldMissionCount(index);
+        if (m_state->isWorldComingSoon(index)) {
+            EXPECT_EQ(missions, 0) << "world " << number << " is still to come but has missions";
+            continue;
+        }
+        EXPECT_GT(missions, 0) << "world " << number << " opens with no mission";
+        for (int mission = 0; mission < missions; ++mission)
+            EXPECT_TRUE(defended.count({number, mission}))
+                << "world " << number << ", mission " << mission << ": no scenario wins it";
+    }
+}
 
 } // namespace
