@@ -116,6 +116,7 @@ bool cSantaClausEffect::sPrize::onMouseButton(bool down)
         return false;
     m_delay = 0.0f;
     m_rockTime = 0.0f;
+    Engine::log("(II) A sleigh gift clicked.");
     return true;
 }
 
@@ -343,6 +344,7 @@ void cSantaClausEffect::dropNextPrize()
         prize->m_dropStart = prize->getPosition();
         m_widgets->add(prize.get());
         play(m_lostGiftSound);
+        Engine::log("(II) A sleigh gift dropped toward %.0f, %.0f.", double(prize->m_aim.x), double(prize->m_aim.y));
         return;
     }
 }

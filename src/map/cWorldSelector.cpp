@@ -68,6 +68,7 @@ void cWorldSelector::release()
     m_pageMarker.reset();
     m_hasPageMarker = false;
     m_slidePage.reset();
+    m_loggedPage = -1;
     m_widgets.reset();
     m_overlay.reset();
     m_lock.reset();
@@ -180,6 +181,10 @@ int cWorldSelector::update(float dt)
     bool active = false;
     m_widgets->update(dt, &active);
     const bool sliding = m_slidePage->update(dt);
+    if (!sliding && m_slidePage->m_currentPage != m_loggedPage) {
+        m_loggedPage = m_slidePage->m_currentPage;
+        Engine::log("(II) Map: world page %d of %d.", m_loggedPage + 1, m_slidePage->m_pageCount);
+    }
     Vector2 tap;
     if (!active && !sliding && m_slidePage->getTap(&tap)) {
         for (const auto& icon : m_icons) {

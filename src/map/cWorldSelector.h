@@ -53,6 +53,7 @@ private:
     Engine::iXML* m_layout;
     int m_selectedPage = 0;
     int m_selectedWorld = 0;
+    int m_loggedPage = -1; // the page the log last named
     float m_iconDistance = 200.0f;
     int m_iconsPerPage = 1;
     float m_zeroScale = 0;

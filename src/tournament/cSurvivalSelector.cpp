@@ -229,6 +229,10 @@ void cSurvivalSelector::fillFriends()
             return x->getPlace() < y->getPlace();
         return x->getUser().name < y->getUser().name;
     });
+    for (const sTournamentRow& entry : table)
+        if (entry.user.id == playerId)
+            Engine::log("(II) Survival ranking: the player's score %d, place %d of %d.", entry.score, entry.place,
+                        int(table.size()));
 }
 
 void cSurvivalSelector::onTournamentStarted(float seconds)

@@ -81,6 +81,8 @@ void cTournamentNotificationQueue::showNext()
         break;
     default: Engine::log("(WW) Tournament news of unknown type %d dropped.", note.type); break;
     }
+    if (m_state != STATE_IDLE)
+        Engine::log("(II) Tournament news of type %d shown.", note.type);
 }
 
 bool cTournamentNotificationQueue::update(float dt)
@@ -105,6 +107,7 @@ bool cTournamentNotificationQueue::update(float dt)
             dialog->show(false);
         m_state = STATE_IDLE;
         closeAll();
+        Engine::log("(II) Tournament news closed.");
     }
     return m_state != STATE_IDLE;
 }

@@ -18,3 +18,23 @@ set_tests_properties(e2e_commandline PROPERTIES LABELS display TIMEOUT 600 SKIP_
 add_test(NAME e2e_offlinestore
   COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/offlinestore.py $<TARGET_FILE:quillmarch>)
 set_tests_properties(e2e_offlinestore PROPERTIES LABELS display TIMEOUT 600 SKIP_RETURN_CODE 77)
+
+# The feast worlds on a prepared player: the Halloween mission's evil and its
+# paid easy way; the winter world's last prize box, the sleigh, a gift and
+# the New Year view.
+add_test(NAME e2e_holidays
+  COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/holidays.py $<TARGET_FILE:quillmarch>)
+set_tests_properties(e2e_holidays PROPERTIES LABELS display TIMEOUT 1500 SKIP_RETURN_CODE 77)
+
+# The friends tournament against the score server the script starts on
+# 127.0.0.1: log in, a run lost, one resume for stars, lost again, left,
+# the score ranked.
+add_test(NAME e2e_survival
+  COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/survival.py $<TARGET_FILE:quillmarch>)
+set_tests_properties(e2e_survival PROPERTIES LABELS display TIMEOUT 1800 SKIP_RETURN_CODE 77)
+
+# The level editor from the command line: a cell turned, saved into the user
+# folder, the shipped files untouched, F2 to play.
+add_test(NAME e2e_editor
+  COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/editor.py $<TARGET_FILE:quillmarch>)
+set_tests_properties(e2e_editor PROPERTIES LABELS display TIMEOUT 600 SKIP_RETURN_CODE 77)

@@ -222,6 +222,7 @@ void cEditor::setActive(bool on)
     m_active = on;
     if (!on)
         resetZoom();
+    Engine::log("(II) Editor %s.", on ? "on" : "off");
     showStatus();
 }
 

@@ -117,9 +117,13 @@ void cTowerEditorMode::update(float)
     if (local.x < 0.0f || local.y < 0.0f || local.x >= float(m_columns * m_cellSize) ||
         local.y >= float(m_rows * m_cellSize))
         return;
-    const size_t bit = size_t(int(local.y) / m_cellSize) * size_t(m_columns) + size_t(int(local.x) / m_cellSize);
-    if (bit < m_cells.size())
+    const int column = int(local.x) / m_cellSize, row = int(local.y) / m_cellSize;
+    const size_t bit = size_t(row) * size_t(m_columns) + size_t(column);
+    if (bit < m_cells.size()) {
         m_cells[bit] = !m_cells[bit];
+        Engine::log("(II) Editor: tower cell %d, %d of %dx%d turned %s.", column, row, m_columns, m_rows,
+            m_cells[bit] ? "on" : "off");
+    }
 }
 
 void cTowerEditorMode::draw()
