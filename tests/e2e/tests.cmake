@@ -18,3 +18,10 @@ set_tests_properties(e2e_commandline PROPERTIES LABELS display TIMEOUT 600 SKIP_
 add_test(NAME e2e_offlinestore
   COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/offlinestore.py $<TARGET_FILE:quillmarch>)
 set_tests_properties(e2e_offlinestore PROPERTIES LABELS display TIMEOUT 600 SKIP_RETURN_CODE 77)
+
+# The second world's second mission: the stars offer from the coin, the help
+# from the in-game menu, a prize box clicked, a destroyed tower resurrected
+# through the shop's supplies, and the player's file kept over a restart.
+add_test(NAME e2e_secondworld
+  COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/secondworld.py $<TARGET_FILE:quillmarch>)
+set_tests_properties(e2e_secondworld PROPERTIES LABELS display TIMEOUT 900 SKIP_RETURN_CODE 77)
