@@ -115,6 +115,8 @@ def profile_values(path):
 
 
 class Session:
+    name = "playthrough"  # the script named in its progress lines
+
     def __init__(self, exe, work):
         self.started = time.monotonic()
         self.exe = exe
@@ -147,7 +149,7 @@ class Session:
     @step.setter
     def step(self, what):
         self._step = what
-        print("playthrough: %6.1f s  %s" % (time.monotonic() - self.started, what), flush=True)
+        print("%s: %6.1f s  %s" % (self.name, time.monotonic() - self.started, what), flush=True)
 
     # ---------------------------------------------------------------- process
 

@@ -167,6 +167,8 @@ def help_from_menu(s):
 
 
 class Session(pt.Session):
+    name = "secondworld"
+
     def stars(self):
         return int(pt.profile_values(self.player_file).get("shop_money", "0"))
 
