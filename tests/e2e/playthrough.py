@@ -48,7 +48,9 @@ MENU_OPTIONS = (400, 436)
 MENU_EXIT = (400, 560)
 DIALOG_LEFT = (308, 382)       # 416x256 dialogs: Quit / Yes
 OPTIONS_MUSIC_KNOB = (580, 196)  # the music slider at 100 %
-OPTIONS_MUSIC_ZERO = (300, 196)
+# The track's start: the slider follows the pointer only over its track,
+# so a drag that overshoots it keeps whichever point a frame saw last.
+OPTIONS_MUSIC_ZERO = (341, 196)
 OPTIONS_CLOSE = (500, 424)
 OPTIONS_FULLSCREEN = (562, 295)
 NOTICE_OK = (400, 382)         # the 416x256 notice after a display-mode change

@@ -150,8 +150,7 @@ def stars_offer(s):
     spent = int(found.group(1))
     s.xdo("sleep", "0.5")
     s.click_until("the stars offer closed", OFFER_CLOSE, r"^\(II\) Stars offer closed\.$", since=since)
-    if s.stars() != before - spent:
-        raise StepFailed("the player has %d stars after the offer; %d - %d expected" % (s.stars(), before, spent))
+    s.wait_stored("the offer's stars taken", "shop_money", before - spent)
 
 
 def help_from_menu(s):
@@ -171,6 +170,21 @@ class Session(pt.Session):
 
     def stars(self):
         return int(pt.profile_values(self.player_file).get("shop_money", "0"))
+
+    def wait_stored(self, what, name, value, timeout=30):
+        """The player's file is written just after the game logs a change."""
+        self.step = what
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                found = pt.profile_values(self.player_file).get(name)
+            except (OSError, UnicodeDecodeError):
+                found = None  # caught while being replaced
+            if found == str(value):
+                return
+            if time.monotonic() > deadline:
+                raise StepFailed("the player's file holds %s=%r, not %r" % (name, found, str(value)))
+            time.sleep(0.2)
 
     def ensure_paused(self, since):
         if not self.is_paused():
@@ -213,7 +227,6 @@ def second_launch(s):
     s.click_until("unpause", pt.HUD_PAUSE, r"^\(II\) Mission unpaused\.$", since=start)
     s.click_until("speed-up", pt.HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=start)
     battle(s, start, plan)
-    s.values = pt.profile_values(s.player_file)
 
     s.step = "the window closed"
     since = s.mark()
@@ -223,6 +236,10 @@ def second_launch(s):
     s.xdo("sleep", "0.5")
     s.click(pt.DIALOG_LEFT)
     s.wait_exit("the game ends after the exit was confirmed")
+    s.values = pt.profile_values(s.player_file)
+    s.saved_battle = s.player_file[:-len(".xml")] + ".save"
+    if not os.path.exists(s.saved_battle):
+        raise StepFailed("the battle left was not saved")
 
 
 def battle(s, start, plan):
@@ -305,8 +322,8 @@ def resurrect(s, kind, at):
     bought = s.click_until("one resurrection bought", SHOP_BUY_PACK,
                            r"^\(II\) Shop: supply resurrection, pack 0, bought for (\d+) stars; 1 owned\.$",
                            since=since)
-    if s.stars() != stars - int(bought.group(1)):
-        raise StepFailed("the resurrection's price was not taken from the stars")
+    s.wait_stored("the resurrection's stars taken", "shop_money", stars - int(bought.group(1)))
+    s.wait_stored("the resurrection in store", "ressurections", 1)
     since = s.mark()
     s.click_until("continue to the battle", SHOP_CONTINUE, r"^ --- Purge resources from mode: 4$", since=since)
     s.xdo("sleep", "1")
@@ -323,8 +340,7 @@ def resurrect(s, kind, at):
             # The panel closed: the ruins open it again.
             s.click(at)
             s.xdo("sleep", "0.8")
-    if pt.profile_values(s.player_file).get("ressurections") != "0":
-        raise StepFailed("the resurrection used is still in store")
+    s.wait_stored("the resurrection used", "ressurections", 0)
     s.screenshot("resurrected")
     s.resume_after_lesson()
     if s.is_paused():
@@ -346,6 +362,8 @@ def third_launch(s):
         raise StepFailed("the player's file changed over the restart: %r" % changed)
     if pt.read_text(os.path.join(s.user, "sys", "settings.xml")) != settings:
         raise StepFailed("the settings changed over the restart")
+    if not os.path.exists(s.saved_battle):
+        raise StepFailed("the saved battle is gone after the restart")
     s.step = "SIGTERM"
     s.game.send_signal(signal.SIGTERM)
     s.wait_exit("the game ends on SIGTERM")
