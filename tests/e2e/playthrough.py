@@ -10,12 +10,15 @@ input on a private Xvfb server:
      paused, unpaused, towers dragged from the bar, one upgraded, speed-up,
      the first lessons followed (the hand's tower built, the pause and
      speed-up buttons they point at pressed, the battle a lesson paused on a
-     tower resumed), the mission won, the victory dialog, back on the map with the mission's
-     stars shown and stored; mission 2 until its second wave has started
-     (and was saved), then the window closed and the exit confirmed;
+     tower resumed), the mission won: its banners, the towers-management
+     lesson whose tip blocks the screen until a tap takes it away, a tower
+     dragged into the first hero slot, done; the victory dialog, back on the
+     map with the mission's stars shown and stored; mission 2 with the kept
+     tower built from its hero slot, until its second wave has started (and
+     was saved), then the window closed and the exit confirmed;
   3. a restart on the same folder: the mission selector offers the saved
      battle, which resumes at wave 2; SIGTERM ends the game cleanly. The
-     player and the settings are still what they were.
+     player, its hero slots and the settings are still what they were.
 
 Every wait is for something the game shows (its log, files on disk, pixels)
 with a generous upper bound; a step that does not arrive fails with its
