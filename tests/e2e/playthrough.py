@@ -10,12 +10,15 @@ input on a private Xvfb server:
      paused, unpaused, towers dragged from the bar, one upgraded, speed-up,
      the first lessons followed (the hand's tower built, the pause and
      speed-up buttons they point at pressed, the battle a lesson paused on a
-     tower resumed), the mission won, the victory dialog, back on the map with the mission's
-     stars shown and stored; mission 2 until its second wave has started
-     (and was saved), then the window closed and the exit confirmed;
+     tower resumed), the mission won: its banners, the towers-management
+     lesson whose tip blocks the screen until a tap takes it away, a tower
+     dragged into the first hero slot, done; the victory dialog, back on the
+     map with the mission's stars shown and stored; mission 2 with the kept
+     tower built from its hero slot, until its second wave has started (and
+     was saved), then the window closed and the exit confirmed;
   3. a restart on the same folder: the mission selector offers the saved
      battle, which resumes at wave 2; SIGTERM ends the game cleanly. The
-     player and the settings are still what they were.
+     player, its hero slots and the settings are still what they were.
 
 Every wait is for something the game shows (its log, files on disk, pixels)
 with a generous upper bound; a step that does not arrive fails with its
@@ -48,7 +51,9 @@ MENU_OPTIONS = (400, 436)
 MENU_EXIT = (400, 560)
 DIALOG_LEFT = (308, 382)       # 416x256 dialogs: Quit / Yes
 OPTIONS_MUSIC_KNOB = (580, 196)  # the music slider at 100 %
-OPTIONS_MUSIC_ZERO = (300, 196)
+# The track's start: the slider follows the pointer only over its track,
+# so a drag that overshoots it keeps whichever point a frame saw last.
+OPTIONS_MUSIC_ZERO = (341, 196)
 OPTIONS_CLOSE = (500, 424)
 OPTIONS_FULLSCREEN = (562, 295)
 NOTICE_OK = (400, 382)         # the 416x256 notice after a display-mode change
@@ -115,6 +120,8 @@ def profile_values(path):
 
 
 class Session:
+    name = "playthrough"  # the script named in its progress lines
+
     def __init__(self, exe, work):
         self.started = time.monotonic()
         self.exe = exe
@@ -147,7 +154,7 @@ class Session:
     @step.setter
     def step(self, what):
         self._step = what
-        print("playthrough: %6.1f s  %s" % (time.monotonic() - self.started, what), flush=True)
+        print("%s: %6.1f s  %s" % (self.name, time.monotonic() - self.started, what), flush=True)
 
     # ---------------------------------------------------------------- process
 
@@ -506,17 +513,31 @@ def machine_gun_rank_prices(exe):
     return prices[1], prices[2]
 
 
+def hero_values(path):
+    """The player's hero towers and slots as stored."""
+    return {k: v for k, v in profile_values(path).items() if k.startswith("hero_tower")}
+
+
 def keep_a_hero_tower(s):
-    """After the win's banners: the lesson's bubble goes with a tap, the
-    machine gun at the bend goes into the first hero slot, and the done
-    button leaves the other towers behind."""
+    """After the win's banners: the lesson's bubble blocks the screen until
+    a tap takes it away, the machine gun at the bend goes into the first hero
+    slot, and the done button leaves the other towers behind."""
+    s.wait_log("the collection banners", r"^\(II\) Mission won: its towers may be kept in the hero slots\.$")
     s.xdo("sleep", "0.6")
     s.screenshot("banners")
-    s.wait_log("the hero slots after the banners", r"^\(II\) Hero slots open: drag towers in, then press done\.$")
-    s.wait_log("the towers-management lesson", r"^\(II\) Tutorial 2 started\.$")
+    since = s.wait_log("the hero slots after the banners",
+                       r"^\(II\) Hero slots open: drag towers in, then press done\.$").start()
+    s.wait_log("the towers-management lesson", r"^\(II\) Tutorial 2 started\.$", since)
+    tip = s.wait_log("the lesson's blocking tip", r"^\(II\) Tip (\d+) shown, blocking\.$", since)
     s.xdo("sleep", "1")
     s.screenshot("collection")
-    s.click((400, 90))
+    # While the tip is up a drag from the map keeps nothing: the tap that
+    # starts it only takes the tip away.
+    mark = s.mark()
+    s.drag(PLACES_M1["bend"], HERO_SLOT_1)
+    s.wait_log("the blocking tip closed by a tap", r"^\(II\) Tip %s closed\.$" % tip.group(1), mark, timeout=30)
+    if s.seen(r"^\(II\) A tower of kind \d kept in hero slot", mark):
+        raise StepFailed("a tower was kept in a hero slot through the blocking tip")
     for attempt in range(3):
         since = s.mark()
         s.drag(PLACES_M1["bend"], HERO_SLOT_1)
@@ -530,6 +551,11 @@ def keep_a_hero_tower(s):
     if not s.seen(r"^\(II\) Mission won: the victory dialog is shown\.$"):
         s.xdo("sleep", "0.5")
         s.click_until("leave the other towers", DIALOG_LEFT, r"^\(II\) Mission won: the victory dialog is shown\.$")
+    s.wait_log("mission 1 won", r"^\(II\) Mission won: the victory dialog is shown\.$")
+    # The first slot's record starts with the kept tower's kind (-1: empty).
+    heroes = hero_values(s.player_file)
+    if not heroes.get("hero_tower_0_slot", "-1").startswith("0 "):
+        raise StepFailed("the kept machine gun is not in the first hero slot of the player's file: %r" % heroes)
 
 
 def give_stars(s):
@@ -655,9 +681,18 @@ def second_launch(s):
     s.wait_mode("mission 2's screen", 3, since)
     s.wait_log("mission 2 started", r"^\(II\) Mission 2 of world 0 started\.$", since)
     s.screenshot("mission2")
-    for kind, place in ((0, PLACES_M2["hill"]), (1, PLACES_M2["bend"])):
-        if not s.build(kind, place) and not s.build(kind, place):
-            raise StepFailed("a tower of kind %d could not be built at %s in mission 2" % (kind, place))
+    # The tower kept after mission 1 is built from its slot, the first
+    # defence of the next mission.
+    for attempt in range(3):
+        mark = s.mark()
+        s.drag(HERO_SLOT_1, PLACES_M2["hill"])
+        if s.seen(r"^\(II\) Hero tower of kind 0 built from its slot\.$", mark):
+            break
+    s.wait_log("the hero tower built from its slot", r"^\(II\) Hero tower of kind 0 built from its slot\.$",
+               since, timeout=10)
+    s.screenshot("mission2-hero")
+    if not s.build(1, PLACES_M2["bend"]) and not s.build(1, PLACES_M2["bend"]):
+        raise StepFailed("a tower of kind 1 could not be built at %s in mission 2" % (PLACES_M2["bend"],))
     s.click_until("unpause mission 2", HUD_PAUSE, r"^\(II\) Mission unpaused\.$", since=since)
     s.click_until("speed-up in mission 2", HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=since)
     s.wait_playing("mission 2's second wave", r"^\(II\) Wave 2 of \d+ started\.$", since, timeout=300)
@@ -671,6 +706,7 @@ def second_launch(s):
     if s.seen(r"^\(II\) Wave 3 of", since):
         raise StepFailed("the third wave started before the game could be paused")
 
+    s.heroes = hero_values(s.player_file)
     s.step = "the window closed"
     since = s.mark()
     if not s.x.request_close(s.window):
@@ -710,6 +746,8 @@ def third_launch(s):
     values = profile_values(s.player_file)
     if int(values.get("world_0_mission_0_stars", "0")) < 1 or values.get("Music") != s.music:
         raise StepFailed("the player's stars or settings did not survive the restart: %r" % values)
+    if hero_values(s.player_file) != s.heroes:
+        raise StepFailed("the hero slots are %r after the restart, %r before" % (hero_values(s.player_file), s.heroes))
 
     s.step = "SIGTERM"
     s.game.send_signal(signal.SIGTERM)

@@ -38,3 +38,9 @@ set_tests_properties(e2e_survival PROPERTIES LABELS display TIMEOUT 1800 SKIP_RE
 add_test(NAME e2e_editor
   COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/editor.py $<TARGET_FILE:quillmarch>)
 set_tests_properties(e2e_editor PROPERTIES LABELS display TIMEOUT 600 SKIP_RETURN_CODE 77)
+# The second world's second mission: the stars offer from the coin, the help
+# from the in-game menu, a prize box clicked, a destroyed tower resurrected
+# through the shop's supplies, and the player's file kept over a restart.
+add_test(NAME e2e_secondworld
+  COMMAND Python3::Interpreter -u ${CMAKE_CURRENT_LIST_DIR}/secondworld.py $<TARGET_FILE:quillmarch>)
+set_tests_properties(e2e_secondworld PROPERTIES LABELS display TIMEOUT 900 SKIP_RETURN_CODE 77)

@@ -151,6 +151,8 @@ void cGetMoneyLives::convert(int id, const sConversion& conversion)
         if (m_lives)
             m_lives->setValue(state->m_lives, false);
     }
+    Engine::log("(II) Stars offer: %d stars turned into %d %s.", conversion.from, conversion.to,
+                money ? "money" : "lives");
     // Stars are the player's for good: spent ones stay spent whatever
     // becomes of the mission.
     state->save();

@@ -1114,6 +1114,7 @@ void cGame::openHelp()
 void cGame::resume()
 {
     m_state = STATE_PLAYING;
+    Engine::log("(II) Back to the battle.");
 }
 
 void cGame::resumeCollection()
@@ -1231,6 +1232,7 @@ cPrizeBoxButton* cGame::addPrizeButton(const Vector2& screenPoint)
     box->setPosition(&screenPoint);
     box->prizeTarget = [this] { return getPrizeTarget(); };
     box->clicked = [this] {
+        Engine::log("(II) A prize box clicked.");
         if (m_camera)
             m_camera->stopDrag();
     };
@@ -1534,6 +1536,7 @@ void cGame::handleHud(int id)
     case HUD_BACK:
         m_state = STATE_MENU;
         m_menu->show(true);
+        Engine::log("(II) In-game menu opened.");
         cApp::showBanner();
         if (m_enemies)
             m_enemies->silenceUnits();

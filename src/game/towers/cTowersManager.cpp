@@ -183,6 +183,9 @@ void cTowersManager::update(float dt)
     for (size_t i = 0; i < m_built.size();) {
         cTowerBase* tower = m_built[i].get();
         if (tower->update(dt, canShoot)) {
+            const Vector2 ruins = m_camera ? m_camera->worldToScreen(tower->getPosition()) : tower->getPosition();
+            Engine::log("(II) Tower of kind %d destroyed at %.0f, %.0f.", tower->getKind(), double(ruins.x),
+                        double(ruins.y));
             m_dead.push_back(std::move(m_built[i]));
             m_built.erase(m_built.begin() + long(i));
             onTowerGone(int(i));
@@ -344,6 +347,8 @@ void cTowersManager::place(int dragKind, const Vector2& point)
             m_panel->select(nullptr);
             countBuilt(*tower);
             Engine::log("(II) Tower of kind %d built.", tower->getKind());
+            if (dragKind == cFloatedTower::DRAG_HERO)
+                Engine::log("(II) Hero tower of kind %d built from its slot.", tower->getKind());
             m_built.push_back(std::move(tower));
             playSound("build_tower");
         } else {
@@ -590,6 +595,7 @@ void cTowersManager::resurrectSelected()
             s->setInt(getProfileKey(KEY_SHOP_OPENED_BONUS), 1);
             s->setInt(getProfileKey(KEY_SHOP_LAST_OPENED_PAGE), kSuppliesShopPage);
         }
+        Engine::log("(II) No resurrection in store: the shop opens on the supplies.");
         if (m_host)
             m_host->openShop();
         return;
@@ -597,6 +603,7 @@ void cTowersManager::resurrectSelected()
     std::unique_ptr<cTowerBase> tower = std::move(*dead);
     m_dead.erase(dead);
     tower->resurrect();
+    Engine::log("(II) Tower of kind %d resurrected.", tower->getKind());
     cTowerBase* shown = tower.get();
     m_built.push_back(std::move(tower));
     m_panel->select(shown);

@@ -10,6 +10,7 @@
 
 #include "converters.h"
 #include "iInput.h"
+#include "log.h"
 #include "iXML.h"
 
 #include <cstdio>
@@ -153,6 +154,7 @@ bool cToolTip::update(float dt)
                 if (cGameState* state = cGameState::getInstance())
                     state->setInt(shownKey(index).c_str(), 1);
             }
+            Engine::log("(II) Tip %d closed.", index);
             m_showing = false;
             m_dismissRequest = false;
         }
@@ -171,6 +173,7 @@ bool cToolTip::update(float dt)
         }
         m_showing = true;
         m_countDown->restart();
+        Engine::log("(II) Tip %d shown%s.", request.index, request.blocking ? ", blocking" : "");
     }
     return m_showing && m_blocking;
 }
