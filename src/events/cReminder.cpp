@@ -1,6 +1,5 @@
 #include "cReminder.h"
 
-#include "game/mission/cGame.h"
 #include "game/state/cGameState.h"
 #include "game/state/profileKeys.h"
 #include "system/app/cApp.h"
@@ -87,7 +86,10 @@ void cReminder::checkDay()
 void cReminder::update(float)
 {
     checkDay();
-    if (s_pending && (!cGame::getGame() || cApp::s_mode == APP_MODE_SHOP)) {
+    // The announcement belongs on the map or in the shop: over the splash or
+    // the main menu's first frames it would greet a player not yet playing,
+    // and a mission must not be interrupted.
+    if (s_pending && (cApp::s_mode == APP_MODE_SELECTION || cApp::s_mode == APP_MODE_SHOP)) {
         giveReward();
         s_pending = false;
     }

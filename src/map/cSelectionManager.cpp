@@ -1,5 +1,7 @@
 #include "cSelectionManager.h"
 
+#include "menu/cPromoComics.h"
+
 #include "cChristmasActionGreetingView.h"
 #include "cWorldSelector.h"
 
@@ -226,6 +228,16 @@ int cSelectionManager::update(float dt)
         cApp::clearBackRequest();
         return 0;
     }
+    if (cPromoComics* comics = m_screen == SCREEN_WORLDS ? cApp::getPromoComics() : nullptr; comics && comics->isVisible()) {
+        // Modal as the greeting; the back key closes it as its close button does.
+        if (cApp::isBackRequested()) {
+            cApp::clearBackRequest();
+            comics->show(false);
+            return 0;
+        }
+        comics->update(dt);
+        return 0;
+    }
     if (m_beginners) {
         // Its countdown runs whether it shows or not.
         m_beginners->update(dt);
@@ -254,8 +266,8 @@ int cSelectionManager::update(float dt)
                 switchScreen(SCREEN_SURVIVAL);
             }
         } else if (r == cWorldSelector::RESULT_COMICS) {
-            // No comics world is shipped; its sounds come back at once.
-            cApp::setSoundPaused(false);
+            cApp::getPromoComics()->show(true);
+            Engine::log("(II) Map: the promo comics are shown.");
         }
     } else if (m_screen == SCREEN_MISSIONS && m_missions) {
         if (m_missions->update(dt) == 1)
@@ -323,6 +335,9 @@ void cSelectionManager::draw()
         m_greeting->draw();
     if (m_beginners)
         m_beginners->draw();
+    if (m_screen == SCREEN_WORLDS)
+        if (cPromoComics* comics = cApp::getPromoComics(); comics->isVisible())
+            comics->draw();
 }
 
 void cSelectionManager::onResourcesRestored()

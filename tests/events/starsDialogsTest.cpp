@@ -194,6 +194,7 @@ TEST_F(StarsDialogs, ANewUtcDayRaisesTheRewardOnce)
     int64_t now = 20000 * cReminder::kSecondsPerDay + 3600;
     cReminder reminder([&now] { return now; });
     const int stars = m_state->getStars();
+    cApp::s_mode = APP_MODE_SELECTION;
     reminder.update(0.0f);
     EXPECT_FALSE(cReminder::s_pending) << "the player's first day only starts the count";
     EXPECT_EQ(m_state->getInt(getProfileKey(KEY_STARS_REWARD_DAY), -1), 20000);
@@ -216,12 +217,21 @@ TEST_F(StarsDialogs, ANewUtcDayRaisesTheRewardOnce)
     reminder.update(0.0f);
     EXPECT_EQ(m_state->getStars(), stars + cReminder::kRewardStars) << "a clock gone back gives nothing";
 
+    // Over the splash and the main menu the reward waits for the map.
     now += 2 * cReminder::kSecondsPerDay;
+    for (int mode : {APP_MODE_SPLASH, APP_MODE_MAIN_MENU}) {
+        cApp::s_mode = mode;
+        reminder.update(0.0f);
+        EXPECT_TRUE(cReminder::s_pending);
+        EXPECT_EQ(m_state->getStars(), stars + cReminder::kRewardStars);
+    }
+    cApp::s_mode = APP_MODE_SELECTION;
     reminder.update(0.0f);
     EXPECT_EQ(m_state->getStars(), stars + 2 * cReminder::kRewardStars);
+    cApp::s_mode = APP_MODE_NONE;
 }
 
-TEST_F(StarsDialogs, TheRewardWaitsWhileAMissionScreenExists)
+TEST_F(StarsDialogs, TheRewardWaitsForTheMapOrTheShop)
 {
     int64_t now = 100 * cReminder::kSecondsPerDay;
     m_state->setInt(getProfileKey(KEY_STARS_REWARD_DAY), 99);
@@ -238,12 +248,13 @@ TEST_F(StarsDialogs, TheRewardWaitsWhileAMissionScreenExists)
     reminder.update(0.0f);
     EXPECT_EQ(m_state->getStars(), stars + cReminder::kRewardStars);
     EXPECT_FALSE(cReminder::s_pending);
-    cApp::s_mode = APP_MODE_NONE;
 
     m_game.reset();
     cReminder::s_pending = true;
+    cApp::s_mode = APP_MODE_SELECTION;
     reminder.update(0.0f);
-    EXPECT_EQ(m_state->getStars(), stars + 2 * cReminder::kRewardStars) << "no mission screen: given at once";
+    EXPECT_EQ(m_state->getStars(), stars + 2 * cReminder::kRewardStars) << "back on the map: given at once";
+    cApp::s_mode = APP_MODE_NONE;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "map/cWorldIcon.h"
 #include "map/cWorldSelector.h"
 #include "map/mapText.h"
+#include "menu/cPromoComics.h"
 #include "game/state/profileKeys.h"
 #include "game/tutorials/cTutorial.h"
 #include "game/tutorials/cTutorialManager.h"
@@ -107,9 +108,11 @@ TEST_F(Map, StarsShownAreTheGameStates)
     worlds.build();
     ASSERT_EQ(worlds.getIcons().size(), size_t(cWorld::getWorldCount()));
     EXPECT_EQ(worlds.getIcons()[1]->m_stars->getText(), L"Stars 7 / 16");
-    // World icons are never locked; the announced world is coming soon.
-    for (const auto& icon : worlds.getIcons())
-        EXPECT_EQ(icon->m_state, icon->m_worldNumber == 4 ? cWorldIcon::STATE_COMING_SOON : cWorldIcon::STATE_OPEN);
+    // World icons are never locked; the announced world opens the comics.
+    for (const auto& icon : worlds.getIcons()) {
+        EXPECT_EQ(icon->m_state, cWorldIcon::STATE_OPEN);
+        EXPECT_EQ(icon->m_comicsWorld, icon->m_worldNumber == 4);
+    }
     EXPECT_TRUE(worlds.getIcons()[size_t(cWorld::findWorldIndex(cWorld::kSurvivalWorld))]->m_survivalWorld);
 }
 
@@ -443,6 +446,40 @@ TEST_F(Selection, ShopAndGreetingButtons)
     backFrame();
     EXPECT_FALSE(screen.getGreeting()->isVisible());
     EXPECT_EQ(tapAt(688, 560), 2);
+    screen.unload();
+}
+
+// The comics world, last on the map, opens the promo comics over the world
+// selector: Next walks to the last picture, which offers the page; the back
+// key closes them and the selector takes taps again.
+TEST_F(Selection, TheComicsWorldOpensThePromoComics)
+{
+    start();
+    const int comics = cWorld::findWorldIndex(4);
+    ASSERT_GE(comics, 0);
+    for (int w = 0; w < cWorld::getWorldCount(); ++w)
+        for (int m = 0; m < cWorld::getWorldMissionCount(w); ++m)
+            setMissionState(cWorld::getWorldNumber(w), m, 3);
+    m_state->setInt("last_selected_page", comics);
+    cApp::s_selectionPage = 1;
+    ASSERT_TRUE(load());
+    frame();
+    EXPECT_EQ(tapAt(400, 300), 0);
+    EXPECT_EQ(screen.getScreen(), cSelectionManager::SCREEN_WORLDS);
+    cPromoComics* promo = cApp::getPromoComics();
+    ASSERT_TRUE(promo->isVisible());
+    ASSERT_GE(promo->getFrameCount(), 2);
+    const Vector2 next = promo->getPosition() + Vector2(240, 468);
+    for (int i = 1; i < promo->getFrameCount(); ++i) {
+        tapAt(next.x, next.y);
+        EXPECT_EQ(promo->getFrame(), i);
+    }
+    EXPECT_TRUE(promo->isLastFrameReached());
+    EXPECT_TRUE(promo->getButtons()->findById(cPromoComics::BTN_OPEN_PAGE)->isVisible());
+    EXPECT_EQ(backFrame(), 0);
+    EXPECT_FALSE(promo->isVisible());
+    EXPECT_EQ(tapAt(400, 300), 0);
+    EXPECT_TRUE(promo->isVisible());
     screen.unload();
 }
 

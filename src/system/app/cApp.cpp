@@ -37,6 +37,7 @@
 #include "system/render/screenFade.h"
 #include "system/screens/cOptions.h"
 #include "events/cReminder.h"
+#include "menu/cPromoComics.h"
 #include "social/cFacebookComponent.h"
 #include "social/socialLinks.h"
 #include "shop/cPurchaseDispatcher.h"
@@ -129,6 +130,7 @@ struct sShell {
     // The daily stars reward and the announcement it opens.
     std::unique_ptr<cReminder> reminder;
     std::unique_ptr<cAddStarsDialog> addStars;
+    std::unique_ptr<cPromoComics> promoComics;
     // The player's timed offers, made after the game state and the prices,
     // gone before them; the mission screen reads them.
     std::unique_ptr<cMissionOffers> offers;
@@ -935,6 +937,7 @@ bool cApp::shutdown()
     g_towersHierarchy = nullptr;
     destroyTournament();
     s.addStars.reset();
+    s.promoComics.reset();
     s.reminder.reset();
     s.prizeBoxControl.reset();
     s.notification.reset();
@@ -1153,6 +1156,15 @@ std::string cApp::getPromocode()
 cAddStarsDialog* cApp::getAddStarsDialog()
 {
     return shell().addStars.get();
+}
+
+cPromoComics* cApp::getPromoComics()
+{
+    sShell& s = shell();
+    // Made when a comics world first asks for it: most runs never do.
+    if (!s.promoComics)
+        s.promoComics = std::make_unique<cPromoComics>();
+    return s.promoComics.get();
 }
 
 cReminder* cApp::getReminder()

@@ -13,6 +13,7 @@ namespace Engine {
 class iXML;
 }
 class cAddStarsDialog;
+class cPromoComics;
 class cReminder;
 class cTournamentNotificationQueue;
 class cNotification;
@@ -124,6 +125,8 @@ public:
     // that opens it; null before the game state exists.
     static cAddStarsDialog* getAddStarsDialog();
     static cReminder* getReminder();
+    // The promo comics that a comics world on the map opens, made on demand.
+    static cPromoComics* getPromoComics();
     // The name the achievements system knows achievement `id` by (from
     // "common/notifications.xml"), empty when the list has no such id.
     static std::string getAchievementName(int id);

@@ -702,7 +702,8 @@ INSTANTIATE_TEST_SUITE_P(Files, Scenario, ::testing::ValuesIn(scenarioFiles()),
 
 // The table covers the game as shipped: every mission of every world a
 // player can open has a scenario whose defence wins it (the survival
-// world's, one it holds); a world still to come has no missions to open.
+// world's, one it holds); a world still to come, or a comics world, has no
+// missions to open.
 class ScenarioTable : public MissionFixture {};
 
 TEST_F(ScenarioTable, EveryShippedMissionHasADefenceThatWinsIt)
@@ -716,12 +717,21 @@ TEST_F(ScenarioTable, EveryShippedMissionHasADefenceThatWinsIt)
         if (scenario.defence && scenario.result != "lost")
             defended.insert({scenario.world, scenario.mission});
     }
+    // A comics world's medallion opens the promo comics, never a mission.
+    std::set<int> comics;
+    const auto worlds = readDataFile(cWorld::kWorldsPath);
+    Engine::iXML* list = nullptr;
+    for (int i = 0; worlds->getChild("worlds", list) && list && i < list->getChildCount(); ++i) {
+        Engine::iXML* world = nullptr;
+        if (list->getChildAt(i, world) && world && intAttribute(world, "comics_world", 0) != 0)
+            comics.insert(intAttribute(world, "world_number", -1));
+    }
     ASSERT_GT(cWorld::getWorldCount(), 0);
     for (int index = 0; index < cWorld::getWorldCount(); ++index) {
         const int number = cWorld::getWorldNumber(index);
         const int missions = cWorld::getWorldMissionCount(index);
-        if (m_state->isWorldComingSoon(index)) {
-            EXPECT_EQ(missions, 0) << "world " << number << " is still to come but has missions";
+        if (m_state->isWorldComingSoon(index) || comics.count(number)) {
+            EXPECT_EQ(missions, 0) << "world " << number << " is still to come or a comics world but has missions";
             continue;
         }
         EXPECT_GT(missions, 0) << "world " << number << " opens with no mission";
