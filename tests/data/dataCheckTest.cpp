@@ -67,6 +67,12 @@ const char* const kNamedFiles[] = {
     "shop/buystars.xml", "game/payment_method.xml", "common/transactions_dlg.xml", "shop/freestars.xml",
     "shop/promocode.xml", "shop/promocodes.xml", "game/beginers_pack_dialog.xml",
     "game/collect_hero_towers.xml", "game/confirmation_hero.xml",
+    "common/addstarsdialog.xml", "common/perks.xml", "common/price.xml", "common/purchases.xml",
+    "common/reminder.xml", "common/suppliescontrol.xml", "game/game_configs.xml",
+    "game/halloween_2013_complexity_selector_view.xml", "game/levels/world_100.xml", "game/survival_cfg.xml",
+    "game/survival_over.xml", "game/tournament_notification.xml", "game/tournamenteventmanager.xml",
+    "game/towers_hierarchy.xml", "game/towers_hierarchy_survival.xml", "missionselector/map_schemes.xml",
+    "particles/particles.xml",
 };
 
 class DataCheck : public ::testing::Test {
