@@ -55,6 +55,9 @@ private:
     std::wstring m_className;
     std::unique_ptr<platform::SingleInstance> m_singleInstance;
     void (*m_previousQuitHandler)() = nullptr;
+    // An event was handled since the last frame: the next frame runs
+    // without waiting, so whatever it changed shows at once.
+    bool m_eventSinceFrame = false;
 };
 
 } // namespace Engine

@@ -15,6 +15,7 @@
 
 namespace Engine {
 
+class cFrameKeeper;
 struct sEngineParams;
 
 // The logical screen fitted into a window: scaled by one factor on both axes
@@ -43,7 +44,8 @@ public:
     using tDeviceFactory = std::function<std::unique_ptr<platform::iRenderDevice>(
         void* window, const platform::PresentParams& params, std::string* error)>;
 
-    // The OpenGL device on the window of the start-up record.
+    // The OpenGL device on the window of the start-up record, behind a frame
+    // keeper that keeps showing a frame that repeats the one on screen.
     explicit cGraphics(const sEngineParams& params);
     // A display and a device factory of one's own (tests, other back ends).
     // Throws "Can't create Direct3D." when the device cannot be made.
@@ -55,6 +57,8 @@ public:
     void beginFrame() override;
     void endFrame() override;
     void present() override;
+    void invalidateFrame() override;
+    unsigned getUnchangedFrames() const override;
     float getScale() const override { return m_scale; }
     bool isFullscreen() const override { return m_fullscreen; }
     uint32_t getTextureMemory() const override { return m_textureMemory; }
@@ -120,6 +124,9 @@ private:
 
     std::unique_ptr<platform::iDisplay> m_display;
     std::unique_ptr<platform::iRenderDevice> m_device;
+    // m_device itself when it is a frame keeper (the game's window, or a
+    // factory's own).
+    cFrameKeeper* m_keeper = nullptr;
     // Freed before the device: they live in its context.
     std::map<uint32_t, std::unique_ptr<platform::iVertexProgram>> m_vertexPrograms;
     uint32_t m_nextVertexProgram = 1;

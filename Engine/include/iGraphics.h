@@ -30,6 +30,12 @@ public:
     // Shows the frame the render callback drew, recovers a lost device and
     // applies a pending mode change.
     virtual void present() = 0;
+    // The next present shows its frame even when it repeats the one on
+    // screen (the window was uncovered, restored or resized).
+    virtual void invalidateFrame() {}
+    // Presents in a row that repeated the frame on screen and so cost no
+    // drawing (0 where frames are not compared).
+    virtual unsigned getUnchangedFrames() const { return 0; }
     // Back-buffer pixels per logical unit.
     virtual float getScale() const = 0;
     virtual bool isFullscreen() const = 0;

@@ -117,6 +117,8 @@ void translate(const SDL_Event& e)
         case SDL_WINDOWEVENT_MINIMIZED: push(EventType::Minimized); break;
         case SDL_WINDOWEVENT_RESTORED: push(EventType::Restored); break;
         case SDL_WINDOWEVENT_MAXIMIZED: push(EventType::Maximized); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: push(EventType::Exposed); break;
         default: break;
         }
         break;

@@ -31,7 +31,7 @@ bool findInside(guiObject* widget, Vector2& out)
 
 void MenuScreen::SetUp()
 {
-    services = std::make_unique<cMenuServices>();
+    services = std::make_unique<cMenuServices>(m_keepFrames);
     Engine::clearQuitRequest();
     resetScreenFade();
     cApp::setScreenFactory(nullptr);

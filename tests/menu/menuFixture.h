@@ -15,6 +15,7 @@
 
 #include "cAchievementsSystem.h"
 #include "cConstants.h"
+#include "cFrameKeeper.h"
 #include "cFileManager.h"
 #include "cProfile.h"
 #include "cSettings.h"
@@ -46,7 +47,9 @@ struct cMenuServices {
     shelltest::cSteppedTime time;
     Engine::cAchievementsSystem* achievements = nullptr; // the engine owns it
 
-    cMenuServices()
+    // keepFrames: the device sits behind a frame keeper, as in the game's
+    // window, so a frame that repeats the one on screen reaches it not at all.
+    explicit cMenuServices(bool keepFrames = false)
     {
         char pattern[] = "/tmp/qm-menu-XXXXXX";
         user = mkdtemp(pattern);
@@ -58,10 +61,15 @@ struct cMenuServices {
         settings = std::make_unique<Engine::cSettings>("sys/settings.xml");
         strings = std::make_unique<Engine::cStringManager>();
         graphics = std::make_unique<Engine::cGraphics>(std::make_unique<gfxtest::cFakeDisplay>(800, 600),
-            [](void*, const platform::PresentParams& p, std::string*) {
+            [keepFrames](void*, const platform::PresentParams& p,
+                         std::string*) -> std::unique_ptr<platform::iRenderDevice> {
                 auto device = std::make_unique<platform::cRecordingDevice>();
                 device->reset(p);
-                return device;
+                if (!keepFrames)
+                    return device;
+                auto keeper = std::make_unique<Engine::cFrameKeeper>(std::move(device));
+                keeper->setKeeping(true);
+                return keeper;
             });
         auto devices = std::make_unique<shelltest::cScriptedDevices>();
         input = devices.get();
@@ -109,6 +117,8 @@ protected:
     fs::path profilesFolder() const;
 
     std::unique_ptr<cMenuServices> services;
+    // Set before SetUp: the shell draws through a frame keeper.
+    bool m_keepFrames = false;
 };
 
 // A point inside the widget, found on a grid over the screen.

@@ -9,6 +9,7 @@ qm_test(test_menu
     ${CMAKE_CURRENT_LIST_DIR}/menuDialogsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/moregamesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/playerInputTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stillFramesTest.cpp
   LIBS game PNG::PNG JPEG::JPEG)
 target_compile_definitions(test_menu PRIVATE QM_BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(test_menu gamedata)

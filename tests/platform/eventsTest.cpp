@@ -125,13 +125,14 @@ TEST_F(Events, WindowEventsQuitAndTermination)
     pushWindow(SDL_WINDOWEVENT_RESTORED);
     pushWindow(SDL_WINDOWEVENT_MAXIMIZED);
     pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushWindow(SDL_WINDOWEVENT_EXPOSED);
     platform::postQuit();
     std::vector<EventType> types;
     for (const Event& e : drain())
         types.push_back(e.type);
     EXPECT_EQ(types, (std::vector<EventType>{EventType::CloseRequested, EventType::FocusLost, EventType::Minimized,
                                              EventType::Restored, EventType::Maximized, EventType::FocusGained,
-                                             EventType::Quit}));
+                                             EventType::Exposed, EventType::Quit}));
 
     platform::installTerminationHandlers();
     std::raise(SIGTERM);

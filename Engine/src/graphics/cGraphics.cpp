@@ -22,6 +22,7 @@
 //   settings free.
 #include "cGraphics.h"
 
+#include "cFrameKeeper.h"
 #include "cQuadBatcher.h"
 
 #include "iConstants.h"
@@ -166,7 +167,14 @@ cGraphics::cGraphics(const sEngineParams& params)
         log("(EE) The graphics device owner was given no window");
         throw "Can't create Direct3D.";
     }
-    create(&createGLDevice);
+    create([](void* window, const PresentParams& present, std::string* error) -> std::unique_ptr<iRenderDevice> {
+        std::unique_ptr<iRenderDevice> device = createGLDevice(window, present, error);
+        if (!device)
+            return nullptr;
+        auto keeper = std::make_unique<cFrameKeeper>(std::move(device));
+        keeper->setKeeping(true);
+        return keeper;
+    });
 }
 
 cGraphics::cGraphics(std::unique_ptr<iDisplay> display, tDeviceFactory factory) : m_display(std::move(display))
@@ -200,6 +208,7 @@ void cGraphics::create(tDeviceFactory factory)
         getLastError() = "Can't create the render device: " + error;
         throw "Can't create Direct3D.";
     }
+    m_keeper = dynamic_cast<cFrameKeeper*>(m_device.get());
     m_device->clear(clear::Target | clear::Depth | clear::Stencil, 0xFF000000u, 0, 0);
     applyRenderStates();
 }
@@ -453,6 +462,17 @@ bool cGraphics::presentStep(bool fromBeginFrame)
 }
 
 void cGraphics::present() { presentStep(false); }
+
+void cGraphics::invalidateFrame()
+{
+    if (m_keeper)
+        m_keeper->invalidate();
+}
+
+unsigned cGraphics::getUnchangedFrames() const
+{
+    return m_keeper ? m_keeper->getUnchangedStreak() : 0;
+}
 
 void cGraphics::beginFrame()
 {

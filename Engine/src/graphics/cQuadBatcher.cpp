@@ -18,6 +18,8 @@
 //   values, so repeated batches cost no state changes.
 #include "cQuadBatcher.h"
 
+#include "cFrameKeeper.h"
+
 #include "cAnimation.h"
 #include "cMesh.h"
 #include "cTexture.h"
@@ -605,6 +607,10 @@ void cQuadBatcher::drawBatch(const sBatch& batch)
             for (const sShaderConstant& c : *batch.constants)
                 if (c.data)
                     setVertexShaderConstants(c.firstRegister, c.data, c.registerCount);
+        // The program is bound on the context, past the device: a frame
+        // keeper must draw what it holds now and the rest straight through.
+        if (auto* keeper = dynamic_cast<cFrameKeeper*>(&d))
+            keeper->drawDirectly();
         program->bind();
         drawSpriteGeometry(batch);
         program->unbind();

@@ -13,6 +13,7 @@
 
 #include "cInput.h"
 #include "engineServices.h"
+#include "iGraphics.h"
 #include "iLogic.h"
 #include "log.h"
 #include "platform/events.h"
@@ -28,6 +29,13 @@ namespace Engine {
 namespace {
 
 constexpr int kMinimizedWaitMs = 5;
+// A picture that has not changed for this many frames is still: the loop
+// then waits for an event up to kStillWaitMs before the next frame instead
+// of running flat out. Frames keep their measured time (well under the
+// timer's longest step), so animations and timers keep their pace and the
+// first frame that changes brings the full rate back.
+constexpr unsigned kStillFrames = 30;
+constexpr int kStillWaitMs = 33;
 
 // Destroyed in this order: users before what they use; sound before the
 // settings it writes its volumes into; the window last, after the graphics
@@ -186,14 +194,19 @@ bool cEngine::pumpOnce(bool runFrame)
 
     iLogic* logic = iLogic::getInstance();
     const bool idle = logic && logic->isMinimized() && !logic->m_runInBackground;
+    int waitMs = idle ? kMinimizedWaitMs : 0;
+    if (!idle && runFrame && !m_eventSinceFrame)
+        if (iGraphics* graphics = iGraphics::getInstance(); graphics && graphics->getUnchangedFrames() >= kStillFrames)
+            waitMs = kStillWaitMs;
     platform::Event event;
-    const bool got = idle ? platform::waitEvent(event, kMinimizedWaitMs) : platform::pollEvent(event);
+    const bool got = waitMs > 0 ? platform::waitEvent(event, waitMs) : platform::pollEvent(event);
     if (got) {
         if (event.type == platform::EventType::Quit || event.type == platform::EventType::Terminate) {
             clearQuitRequest();
             return false;
         }
         handleEvent(event);
+        m_eventSinceFrame = true;
         return true;
     }
     if (isQuitRequested()) {
@@ -201,6 +214,7 @@ bool cEngine::pumpOnce(bool runFrame)
         return false;
     }
     if (runFrame) {
+        m_eventSinceFrame = false;
         if (logic)
             logic->update();
         m_services.updateStore();
@@ -290,6 +304,9 @@ void cEngine::handleEvent(const platform::Event& event)
     iLogic* logic = iLogic::getInstance();
     switch (event.type) {
     case EventType::FocusGained:
+        // A window shown again may have lost its picture.
+        if (iGraphics* graphics = iGraphics::getInstance())
+            graphics->invalidateFrame();
         activate();
         break;
     case EventType::FocusLost:
@@ -300,12 +317,18 @@ void cEngine::handleEvent(const platform::Event& event)
             logic->setMinimized(true);
         break;
     case EventType::Restored:
+        if (iGraphics* graphics = iGraphics::getInstance())
+            graphics->invalidateFrame();
         if (logic)
             logic->setMinimized(false);
         m_services.setSoundPaused(false);
         break;
     case EventType::Maximized:
         maximize();
+        break;
+    case EventType::Exposed:
+        if (iGraphics* graphics = iGraphics::getInstance())
+            graphics->invalidateFrame();
         break;
     case EventType::CloseRequested:
         requestClose();

@@ -18,6 +18,7 @@ enum class EventType {
     Minimized,
     Restored,
     Maximized,
+    Exposed,         // the window's picture must be shown again (uncovered, resized)
     KeyDown,         // virtualKey; not sent while Alt is held or for F10
     SysKeyDown,      // virtualKey; a key pressed with Alt, Alt itself, or F10
     Char,            // character: one UTF-16 unit

@@ -22,6 +22,7 @@ void cAircraft::load(Engine::iXML* prototype)
     m_shadow = std::make_unique<gfxAnimation2>(prototype, "base");
     m_shadow->setColor(shadowColor.toARGB());
     m_shadow->setPlaying(true);
+    m_shadow->setTrimmed(true);
     m_state = kFlying;
 }
 

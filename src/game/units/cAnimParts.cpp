@@ -10,6 +10,7 @@ cAnimParts::cAnimParts(Engine::iXML* node) : m_animation(std::make_unique<gfxAni
     if (node)
         Engine::stringToVector2(m_offset, node->getAttribute("position"));
     m_animation->setPlaying(true);
+    m_animation->setTrimmed(true);
 }
 
 cAnimParts::~cAnimParts() = default;

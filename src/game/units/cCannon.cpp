@@ -38,6 +38,7 @@ cCannon::cCannon(Engine::iXML* node, iEnemyHost* host) : m_host(host)
     } else {
         m_sprite = std::make_unique<gfxSprite>();
     }
+    m_sprite->setTrimmed(true);
     if (m_host) {
         const int holiday = m_host->getHolidayNumber();
         if (holiday != 0) {

@@ -123,6 +123,8 @@ void cEnemyBase::load(uint32_t color)
     m_body = p ? std::make_unique<gfxAnimation2>(p, "base") : std::make_unique<gfxAnimation2>(nullptr);
     m_body->setColor(color);
     m_body->setPlaying(true);
+    // The frames carry much empty space around the unit: only what shows is drawn.
+    m_body->setTrimmed(true);
     m_radius = float(m_body->getWidth() + m_body->getHeight()) / 4.0f;
     if (p)
         Engine::stringToFloat(m_radius, p->getAttribute("self_radius"));
@@ -350,6 +352,7 @@ void cEnemyBase::hit(float damage, int hitKind)
     if (hitKind == HIT_FIRE && !m_blaze && m_prototype) {
         m_blaze = std::make_unique<gfxAnimation2>(m_prototype, "blaze");
         m_blaze->setPlaying(true);
+        m_blaze->setTrimmed(true);
     }
     if (m_health > 0.0f)
         return;

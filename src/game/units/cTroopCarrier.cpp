@@ -31,6 +31,7 @@ cTroopCarrier::cTroopCarrier(Engine::iXML* prototype, uint32_t color) : m_color(
     Engine::stringToFloat(m_deltaTime, node->getAttribute("delta_time"));
     m_picture = std::make_unique<gfxAnimation>(node, "base_destroyed");
     m_picture->setPlaying(true);
+    m_picture->setTrimmed(true);
 }
 
 cTroopCarrier::~cTroopCarrier() = default;

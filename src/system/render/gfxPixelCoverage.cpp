@@ -94,3 +94,58 @@ bool gfxPixelCoverage::analyse(const Engine::cTexture* texture, const sGfxRect& 
     m_known = true;
     return true;
 }
+
+bool gfxPixelCoverage::findShownBox(const Engine::cTexture* texture, const sGfxRect& rect, sGfxRect& box)
+{
+    platform::iTexture* device = texture ? texture->getDeviceTexture() : nullptr;
+    if (!device || rect.empty || rect.width < 1 || rect.height < 1)
+        return false;
+    const int tw = int(device->getWidth()), th = int(device->getHeight());
+    const int x0 = int(rect.x), y0 = int(rect.y);
+    const int w = int(rect.width), h = int(rect.height);
+    // Only whole texels are read exactly.
+    if (float(x0) != rect.x || float(y0) != rect.y || float(w) != rect.width || float(h) != rect.height)
+        return false;
+    if (tw <= 0 || th <= 0 || x0 < 0 || y0 < 0 || x0 + w > tw || y0 + h > th)
+        return false;
+    if (device->getFormat() == platform::PixelFormat::R5G6B5) {
+        box = rect;
+        return true;
+    }
+    if (device->getFormat() != platform::PixelFormat::A8R8G8B8)
+        return false;
+    unsigned pitch = 0;
+    const uint8_t* rows = device->lock(pitch, true);
+    if (!rows)
+        return false;
+    int left = x0 + w + 1, top = y0 + h + 1, right = x0 - 2, bottom = y0 - 2;
+    for (int y = y0 - 1; y <= y0 + h; ++y) {
+        const uint8_t* row = rows + size_t(((y % th) + th) % th) * pitch;
+        for (int x = x0 - 1; x <= x0 + w; ++x)
+            if (row[size_t(((x % tw) + tw) % tw) * 4 + 3] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    device->unlock();
+    box = rect;
+    if (right < left) {
+        box.width = box.height = 0;
+        return true;
+    }
+    left = std::max(x0, left - kMargin);
+    top = std::max(y0, top - kMargin);
+    right = std::min(x0 + w - 1, right + kMargin);
+    bottom = std::min(y0 + h - 1, bottom + kMargin);
+    if (right < left || bottom < top) {
+        box.width = box.height = 0;
+        return true;
+    }
+    box.x = float(left);
+    box.y = float(top);
+    box.width = float(right - left + 1);
+    box.height = float(bottom - top + 1);
+    return true;
+}

@@ -26,6 +26,13 @@ public:
     // picture is drawn whole.
     bool analyse(const Engine::cTexture* texture, const sGfxRect& rect);
 
+    // The smallest rectangle inside `rect` outside which drawing the picture
+    // changes no pixel when it is blended by its alpha: the texels that hold
+    // alpha (in `rect` and the ring filtering reaches) grown by the margin,
+    // cut to `rect`. Its width is 0 when nothing shows. False when the
+    // texels cannot be read.
+    static bool findShownBox(const Engine::cTexture* texture, const sGfxRect& rect, sGfxRect& box);
+
     bool isKnown() const { return m_known; }
     // Every texel of the rectangle and the one around it has alpha 255.
     bool isOpaque() const { return m_opaque; }

@@ -121,6 +121,7 @@ void gfxSprite::setFlip(bool vertical, bool horizontal)
 
 void gfxSprite::reload()
 {
+    m_shownBoxes.clear();
     if (texture)
         texture.get()->reload();
 }
@@ -171,6 +172,8 @@ void gfxSprite::drawTransformed(float x, float y, float angle, float scaleX, flo
         v.z = 0.0f;
     if (angle == 0.0f && drawPieces())
         return;
+    if (m_trimmed && drawTrimmed())
+        return;
     gfxRenderer* renderer = gfxRenderer::getInstance();
     quad.opaque = m_coverage.isOpaque() && (quad.v[0].color >> 24) == 0xFF && !renderer->isPlainDrawing();
     renderer->drawQuad(&quad);
@@ -212,6 +215,84 @@ bool gfxSprite::drawPieces()
         piece.v[3] = {x1, y1, 0, colour, u1, v1};
         renderer->drawQuad(&piece);
     }
+    return true;
+}
+
+bool gfxSprite::drawTrimmed()
+{
+    const Engine::cTexture* t = quad.texture;
+    if (rect.empty || rect.width <= 0 || rect.height <= 0 || !t || !t->getDeviceTexture())
+        return false;
+    // Transparent texels leave the target as it was only when the source is
+    // weighted by its alpha and the target kept whole.
+    if (quad.srcBlend != GFX_BLEND_SRCALPHA ||
+        (quad.dstBlend != GFX_BLEND_INVSRCALPHA && quad.dstBlend != GFX_BLEND_ONE))
+        return false;
+    gfxRenderer* renderer = gfxRenderer::getInstance();
+    if (renderer->isPlainDrawing())
+        return false;
+    // A texture loaded again gets other device pixels: its boxes are read again.
+    const platform::iTexture* pixels = t->getDeviceTexture();
+    auto found = std::find_if(m_shownBoxes.begin(), m_shownBoxes.end(), [&](const sShownBox& b) {
+        return b.texture == t && b.pixels == pixels && b.rect.x == rect.x && b.rect.y == rect.y && b.rect.width == rect.width &&
+               b.rect.height == rect.height;
+    });
+    if (found == m_shownBoxes.end()) {
+        sShownBox entry;
+        entry.texture = t;
+        entry.pixels = pixels;
+        entry.rect = rect;
+        entry.known = gfxPixelCoverage::findShownBox(t, rect, entry.box);
+        m_shownBoxes.push_back(entry);
+        found = m_shownBoxes.end() - 1;
+    }
+    if (!found->known)
+        return false;
+    const sGfxRect& box = found->box;
+    if (box.width <= 0 || box.height <= 0)
+        return true; // nothing shows
+    if (box.width * box.height >= 0.9f * rect.width * rect.height)
+        return false;
+    // The quad is a parallelogram (placed, turned and scaled as a whole):
+    // positions and texture coordinates are both affine in the fraction
+    // across and down it, so a box cut at the same fractions shows exactly
+    // what the whole quad shows there. Flips run the texels the other way.
+    float ax0 = (box.x - rect.x) / rect.width, ax1 = (box.x + box.width - rect.x) / rect.width;
+    float ay0 = (box.y - rect.y) / rect.height, ay1 = (box.y + box.height - rect.y) / rect.height;
+    if (m_flipH) {
+        const float a = 1.0f - ax1, b = 1.0f - ax0;
+        ax0 = a;
+        ax1 = b;
+    }
+    if (m_flipV) {
+        const float a = 1.0f - ay1, b = 1.0f - ay0;
+        ay0 = a;
+        ay1 = b;
+    }
+    const sGfxVertex& o = quad.v[0];
+    const sGfxVertex& across = quad.v[1];
+    const sGfxVertex& down = quad.v[2];
+    auto at = [&](float fx, float fy, sGfxVertex& out) {
+        out.x = o.x + (across.x - o.x) * fx + (down.x - o.x) * fy;
+        out.y = o.y + (across.y - o.y) * fx + (down.y - o.y) * fy;
+        out.u = o.u + (across.u - o.u) * fx + (down.u - o.u) * fy;
+        out.v = o.v + (across.v - o.v) * fx + (down.v - o.v) * fy;
+        out.z = 0.0f;
+    };
+    sGfxQuad piece = quad;
+    at(ax0, ay0, piece.v[0]);
+    at(ax1, ay0, piece.v[1]);
+    at(ax0, ay1, piece.v[2]);
+    at(ax1, ay1, piece.v[3]);
+    // Colours follow their corners only when all four are the same.
+    const uint32_t colour = quad.v[0].color;
+    for (const sGfxVertex& v : quad.v)
+        if (v.color != colour)
+            return false;
+    for (sGfxVertex& v : piece.v)
+        v.color = colour;
+    piece.opaque = false;
+    renderer->drawQuad(&piece);
     return true;
 }
 
@@ -312,6 +393,7 @@ void gfxSprite::setTexture(Engine::cTexture* t)
     t->addRef();
     texture = gfxTextureRef::adopt(t);
     m_coverage = gfxPixelCoverage();
+    m_shownBoxes.clear();
     quad.texture = t;
     if (gfxRenderer::hasInstance())
         gfxRenderer::getInstance()->setTexture(t, 0);
@@ -363,6 +445,7 @@ void gfxSprite::load(Engine::iXML* node)
         atlasFrame = path;
         if (!path.empty()) {
             texture = gfxTextureRef::adopt(requestTexture(path));
+            m_shownBoxes.clear();
             quad.texture = texture.get();
             // Pictures from the web arrive later; any other that has no
             // pixels now is missing or broken.

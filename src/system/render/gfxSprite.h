@@ -8,10 +8,15 @@
 #include "Point.h"
 #include "Rect.h"
 
+#include <vector>
+
 namespace Engine {
 class iXML;
 class cTexture;
 } // namespace Engine
+namespace platform {
+class iTexture;
+}
 
 // The size in texels of a texture's device texture (0 for none).
 void gfxTextureSize(const Engine::cTexture* texture, unsigned& width, unsigned& height);
@@ -92,6 +97,12 @@ public:
     const gfxPixelCoverage& getCoverage() const { return m_coverage; }
     // Reads it now (for a picture whose texture or rectangle came later).
     void analyseCoverage();
+    // Draws, of every rectangle shown, only the box that holds pixels, read
+    // from the texture the first time that rectangle is drawn: for small
+    // pictures whose frames carry empty space around what they show (the
+    // units). The picture is the same pixel for pixel.
+    void setTrimmed(bool trimmed) { m_trimmed = trimmed; }
+    bool isTrimmed() const { return m_trimmed; }
 
 protected:
     void setData(const sGfxSpriteData& data) { static_cast<sGfxSpriteData&>(*this) = data; }
@@ -102,6 +113,20 @@ private:
     // Draws the quad already placed as the pieces of the picture that hold
     // pixels; false when it has to be drawn whole.
     bool drawPieces();
+    // Draws the quad already placed as its shown box; false when it has to
+    // be drawn whole.
+    bool drawTrimmed();
 
     gfxPixelCoverage m_coverage;
+    bool m_trimmed = false;
+    // The shown boxes of the rectangles drawn so far; the sprite holds a use
+    // of each texture named here (its own or its frames').
+    struct sShownBox {
+        const Engine::cTexture* texture = nullptr;
+        const platform::iTexture* pixels = nullptr;
+        sGfxRect rect;
+        sGfxRect box;
+        bool known = false;
+    };
+    std::vector<sShownBox> m_shownBoxes;
 };

@@ -11,6 +11,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -222,4 +224,74 @@ TEST_F(RendererGL, RotatedAndFlippedSprite)
     }
     if (texture->release())
         delete texture;
+}
+
+TEST_F(RendererGL, TrimmedSpriteShowsTheWholeFramesPicture)
+{
+    // A 64 x 64 frame of a strip, holding a lopsided blob of graded colour
+    // and alpha, its neighbour frame full: cut to its box, turned, scaled,
+    // flipped, faded and added, the sprite shows the picture of the whole
+    // frame within 2 levels a channel. A few texels of the next frame touch
+    // its edge: filtering blends them in, and the box keeps them.
+    std::vector<uint32_t> texels(128 * 64, 0x00FFFFFFu);
+    for (unsigned y = 0; y < 64; ++y)
+        for (unsigned x = 0; x < 128; ++x) {
+            const bool blob = x >= 17 && x < 34 && y >= 30 && y < 51 && (x - 17) + (y - 30) < 30;
+            const bool next = x >= 64 && x < 70 && y >= 36 && y < 40;
+            if (blob || next)
+                texels[y * 128 + x] = uint32_t(120 + 4 * (y % 32)) << 24 | (x * 2) << 16 | (y * 4) << 8 | 0x40u;
+        }
+    cTexture strip(m_device->createTexture(128, 64, PixelFormat::A8R8G8B8, texels.data()));
+    auto background = solid(0xFF2040C0u);
+    gfxSprite sprite;
+    sprite.setTexture(&strip);
+    sGfxRect frame;
+    frame.width = 64;
+    frame.height = 64;
+    frame.empty = false;
+    sprite.setRect(frame);
+    sprite.setFilter(true);
+    sprite.setHotspot(Point(20, 40));
+    struct Case {
+        const char* name;
+        float angle, scale;
+        bool flipV, flipH;
+        uint32_t colour;
+        int destination;
+    };
+    const Case cases[] = {
+        {"as it is", 0, 1, false, false, 0xFFFFFFFFu, GFX_BLEND_INVSRCALPHA},
+        {"turned and scaled", 0.7f, 1.6f, false, false, 0xFFFFFFFFu, GFX_BLEND_INVSRCALPHA},
+        {"shrunk and flipped across", -2.1f, 0.6f, false, true, 0xFFFFFFFFu, GFX_BLEND_INVSRCALPHA},
+        {"flipped both ways, tinted", 1.3f, 1.1f, true, true, 0xA0FF8040u, GFX_BLEND_INVSRCALPHA},
+        {"added", 0.4f, 2.3f, true, false, 0xFFFFFFFFu, GFX_BLEND_ONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite.setFlip(c.flipV, c.flipH);
+        sprite.setColor(c.colour);
+        sprite.setBlendMode(GFX_BLEND_SRCALPHA, c.destination);
+        std::vector<uint32_t> pictures[2];
+        uint64_t covered[2] = {};
+        for (int trimmed = 0; trimmed < 2; ++trimmed) {
+            sprite.setTrimmed(trimmed == 1);
+            const uint64_t before = m_device->getStats().coveredPixels;
+            m_renderer->beginFrame();
+            const sGfxQuad under = rectQuad(0, 0, 400, 400, 0xFFFFFFFFu, background.get());
+            m_renderer->drawQuad(&under);
+            const uint64_t underPixels = 400 * 400;
+            sprite.drawTransformed(200.3f, 190.6f, c.angle, c.scale, c.scale);
+            m_renderer->endFrame();
+            covered[trimmed] = m_device->getStats().coveredPixels - before - underPixels;
+            pictures[trimmed] = m_device->readPixels({0, 0, 400, 400});
+        }
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        int worst = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(int((pictures[0][i] >> shift) & 0xFF) -
+                                                 int((pictures[1][i] >> shift) & 0xFF)));
+        EXPECT_LE(worst, 2);
+        EXPECT_LT(covered[1] * 3, covered[0]) << "the box is a fraction of the frame";
+    }
 }

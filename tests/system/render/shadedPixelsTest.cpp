@@ -242,3 +242,54 @@ TEST_F(ShadedPixels, OpaqueAndOneToOnePicturesSkipBlendingAndFiltering)
     renderer->setNearestOneToOne(true);
     EXPECT_EQ(services.device->getStageState(0, platform::StageState::MinFilter), uint32_t(platform::Filter::Linear));
 }
+
+TEST_F(ShadedPixels, TrimmedFramesShadeOnlyTheBoxThatShows)
+{
+    // Two 64 x 64 frames side by side: a 10 x 6 blob in the first, nothing
+    // in the second.
+    auto strip = texture(128, 64, [](unsigned x, unsigned y) { return x >= 20 && x < 30 && y >= 40 && y < 46; });
+    gfxSprite sprite;
+    sprite.setTexture(strip.get());
+    sGfxRect first = wholeRect(64, 64);
+    sprite.setRect(first);
+    sprite.setTrimmed(true);
+    const uint64_t box = uint64_t(10 + 2 * gfxPixelCoverage::kMargin) * (6 + 2 * gfxPixelCoverage::kMargin);
+    EXPECT_EQ(frame([&] { sprite.drawAt(100, 100); }).pixels, box);
+    EXPECT_EQ(frame([&] { sprite.drawTransformed(100, 100, 0, 2, 2); }).pixels, 4 * box);
+    sprite.setFlip(false, true);
+    EXPECT_EQ(frame([&] { sprite.drawAt(100, 100); }).pixels, box) << "flipped, the box flips with it";
+    sprite.setFlip(false, false);
+
+    // Blends that would show transparent texels, and plain drawing, draw
+    // the whole frame.
+    struct Case {
+        const char* name;
+        int source, destination;
+        bool plain;
+        uint64_t pixels;
+    };
+    const Case cases[] = {
+        {"alpha over", GFX_BLEND_SRCALPHA, GFX_BLEND_INVSRCALPHA, false, box},
+        {"alpha added", GFX_BLEND_SRCALPHA, GFX_BLEND_ONE, false, box},
+        {"added whole", GFX_BLEND_ONE, GFX_BLEND_ONE, false, 64 * 64},
+        {"multiplied", GFX_BLEND_DESTCOLOR, GFX_BLEND_ZERO, false, 64 * 64},
+        {"drawn plainly", GFX_BLEND_SRCALPHA, GFX_BLEND_INVSRCALPHA, true, 64 * 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite.setBlendMode(c.source, c.destination);
+        renderer->setPlainDrawing(c.plain);
+        EXPECT_EQ(frame([&] { sprite.drawAt(100, 100); }).pixels, c.pixels);
+        renderer->setPlainDrawing(false);
+    }
+    sprite.setBlendMode(GFX_BLEND_SRCALPHA, GFX_BLEND_INVSRCALPHA);
+
+    // The empty frame draws nothing at all.
+    sGfxRect second = first;
+    second.x = 64;
+    sprite.setRect(second);
+    EXPECT_EQ(frame([&] { sprite.drawAt(100, 100); }).draws, 0u);
+    // Untrimmed, the whole frame.
+    sprite.setTrimmed(false);
+    EXPECT_EQ(frame([&] { sprite.drawAt(100, 100); }).pixels, 64u * 64u);
+}
