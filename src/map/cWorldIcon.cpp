@@ -33,7 +33,7 @@ cWorldIcon::cWorldIcon(Engine::iXML* worldNode, float zeroScaleDistance, Engine:
 {
     m_worldNumber = cWorld::getWorldNumber(worldIndex);
     m_survivalWorld = flag(worldNode, "survival_world") || m_worldNumber == cWorld::kSurvivalWorld;
-    m_comicsWorld = flag(worldNode, "comics_world");
+    m_comicsWorld = cWorld::isComicsWorld(worldIndex);
     if (Engine::iXML* icon = childOf(worldNode, "icon"))
         m_icon = std::make_unique<gfxSprite>(icon);
     if (Engine::iXML* title = childOf(worldNode, "title")) {

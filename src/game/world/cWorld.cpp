@@ -50,6 +50,7 @@ struct sWorldTable {
     std::vector<int> numbers;
     std::vector<unsigned> holidays;
     std::vector<std::string> weather;
+    std::vector<bool> comics;
 };
 
 sWorldTable& worldTable()
@@ -159,14 +160,16 @@ void cWorld::loadWorldTable(const cGameConfig* config)
             table.numbers.push_back(config->getWorldNumber(i));
         worldTable() = table;
         for (int i = 0; i < count; ++i) {
-            unsigned holiday = 0;
+            unsigned holiday = 0, comics = 0;
             std::string weather;
             if (Engine::iXML* node = findWorldNode(&root, i)) {
                 levelFile::readUInt(*node, "holiday_world", holiday);
+                levelFile::readUInt(*node, "comics_world", comics);
                 weather = narrow(node->getAttribute("weather_name"));
             }
             table.holidays.push_back(holiday);
             table.weather.push_back(weather);
+            table.comics.push_back(comics != 0);
         }
     });
     worldTable() = std::move(table);
@@ -191,6 +194,12 @@ unsigned cWorld::getHolidayNumber(int worldIndex)
     if (holidays.empty())
         return 0;
     return holidays[size_t(std::clamp(worldIndex, 0, int(holidays.size()) - 1))];
+}
+
+bool cWorld::isComicsWorld(int worldIndex)
+{
+    const std::vector<bool>& comics = worldTable().comics;
+    return worldIndex >= 0 && size_t(worldIndex) < comics.size() && comics[size_t(worldIndex)];
 }
 
 int cWorld::findWorldIndex(int worldNumber)

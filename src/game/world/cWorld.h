@@ -62,6 +62,8 @@ public:
     // Both clamp the index to the last world (0 for an empty table).
     static int getWorldNumber(int worldIndex);
     static unsigned getHolidayNumber(int worldIndex);
+    // A comics world has no missions: its medallion opens the promo comics.
+    static bool isComicsWorld(int worldIndex);
     // -1 when no world has that number.
     static int findWorldIndex(int worldNumber);
     // The child of "worlds" whose "world_number" is the number of world

@@ -717,20 +717,11 @@ TEST_F(ScenarioTable, EveryShippedMissionHasADefenceThatWinsIt)
         if (scenario.defence && scenario.result != "lost")
             defended.insert({scenario.world, scenario.mission});
     }
-    // A comics world's medallion opens the promo comics, never a mission.
-    std::set<int> comics;
-    const auto worlds = readDataFile(cWorld::kWorldsPath);
-    Engine::iXML* list = nullptr;
-    for (int i = 0; worlds->getChild("worlds", list) && list && i < list->getChildCount(); ++i) {
-        Engine::iXML* world = nullptr;
-        if (list->getChildAt(i, world) && world && intAttribute(world, "comics_world", 0) != 0)
-            comics.insert(intAttribute(world, "world_number", -1));
-    }
     ASSERT_GT(cWorld::getWorldCount(), 0);
     for (int index = 0; index < cWorld::getWorldCount(); ++index) {
         const int number = cWorld::getWorldNumber(index);
         const int missions = cWorld::getWorldMissionCount(index);
-        if (m_state->isWorldComingSoon(index) || comics.count(number)) {
+        if (m_state->isWorldComingSoon(index) || cWorld::isComicsWorld(index)) {
             EXPECT_EQ(missions, 0) << "world " << number << " is still to come or a comics world but has missions";
             continue;
         }

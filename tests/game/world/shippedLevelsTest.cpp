@@ -127,7 +127,7 @@ TEST_F(ShippedLevelsTest, EveryCampaignMissionLoadsAndTheyGrowHarder)
         const int number = cWorld::getWorldNumber(w);
         const bool feast = cWorld::getHolidayNumber(w) != 0;
         EXPECT_TRUE(number != cWorld::kSpecialWorld || feast) << "special world numbers stay free";
-        if (config->isComingSoon(w) || number == cWorld::kSurvivalWorld || feast)
+        if (config->isComingSoon(w) || number == cWorld::kSurvivalWorld || feast || cWorld::isComicsWorld(w))
             continue;
         ASSERT_TRUE(m_world->selectWorld(w, false));
         EXPECT_FALSE(m_world->getTitle().empty());
