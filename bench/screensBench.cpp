@@ -2,7 +2,7 @@
 // real shell over the build's data on OpenGL (Mesa's software renderer under
 // xvfb-run; skipped without a display), a fresh player, no input. Each
 // benchmark iteration is one frame at 60 frames a second, run as the frame
-// driver runs it (render, read-back that waits for the renderer, present,
+// driver runs it (render, present, read-back that waits for the renderer,
 // then update), timed in wall-clock milliseconds. The render device's
 // counters give the machine-independent figures: the pixels the frame's
 // triangles cover as a multiple of the screen, the draw calls and the
@@ -20,6 +20,7 @@
 
 #include "cAchievementsSystem.h"
 #include "cConstants.h"
+#include "cFrameKeeper.h"
 #include "cFileManager.h"
 #include "cProfile.h"
 #include "cSettings.h"
@@ -85,8 +86,19 @@ struct sShellOnGL {
         constants = std::make_unique<Engine::cConstants>("sys/constants.xml");
         settings = std::make_unique<Engine::cSettings>("sys/settings.xml");
         strings = std::make_unique<Engine::cStringManager>();
-        graphics = std::make_unique<Engine::cGraphics>(std::make_unique<qmbench::cWindowDisplay>(window),
-                                                       &platform::createGLDevice);
+        // As in the game's window: the GL device behind a frame keeper, so
+        // that a frame like the last one is neither drawn nor presented.
+        graphics = std::make_unique<Engine::cGraphics>(
+            std::make_unique<qmbench::cWindowDisplay>(window),
+            [](void* handle, const platform::PresentParams& params,
+               std::string* error) -> std::unique_ptr<platform::iRenderDevice> {
+                auto device = platform::createGLDevice(handle, params, error);
+                if (!device)
+                    return device;
+                auto keeper = std::make_unique<Engine::cFrameKeeper>(std::move(device));
+                keeper->setKeeping(true);
+                return keeper;
+            });
         input = std::make_unique<Engine::cInput>(std::make_unique<shelltest::cScriptedDevices>());
         achievements = new Engine::cAchievementsSystem();
         Engine::setAchievementsSystem(achievements);
@@ -137,8 +149,10 @@ struct sShellOnGL {
         const double t0 = nowMs();
         input->update();
         cApp::render();
-        benchmark::DoNotOptimize(device->readPixels({0, 0, 1, 1}));
         graphics->present();
+        // After the present: a read-back before it would make the keeper
+        // draw the frame. This one waits for whatever the present drew.
+        benchmark::DoNotOptimize(device->readPixels({0, 0, 1, 1}));
         cApp::update(kFrame);
         out.ms = nowMs() - t0;
         const platform::DeviceStats& after = device->getStats();
