@@ -306,6 +306,30 @@ TEST_F(Feast, TheMissionWaitsForTheSleighAndTheGiftsView)
     EXPECT_FALSE(view->isVisible());
 }
 
+// The eighth box can land after its mission has ended: the sleigh then
+// comes in the world's next mission, and only once a world.
+TEST_F(Feast, AnEighthBoxTakenAsTheMissionEndedBringsTheSleighNextMissionOnce)
+{
+    const int world = cWorld::findWorldIndex(200);
+    ASSERT_GE(world, 0);
+    cMissionOffers offers;
+    cGame& game = m_services->build(world, 0);
+    game.setOffers(&offers);
+    const char* sleighKey = "world_200_sleigh_came";
+    state().setInt("prize_box_completed_in_world_200_state", 0xFF);
+    ASSERT_TRUE(game.startMission(world, 1));
+    game.setPaused(false);
+    m_services->update(kStep);
+    ASSERT_NE(game.getSantaEffect(), nullptr);
+    EXPECT_EQ(state().getInt(sleighKey, 0), 1);
+
+    ASSERT_TRUE(game.startMission(world, 1));
+    game.setPaused(false);
+    for (int i = 0; i < 10; ++i)
+        m_services->update(kStep);
+    EXPECT_EQ(game.getSantaEffect(), nullptr) << "the sleigh came already";
+}
+
 // Offers whose bonus is always due: the mission alone decides when to ask.
 class cDueBonusOffers : public iMissionOffers {
 public:

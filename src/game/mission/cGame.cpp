@@ -562,6 +562,7 @@ bool cGame::startMissionAt(int mission)
     state()->m_prizeBoxMask = state()->m_prizeBoxMaskLoaded = state()->m_prizeBoxMaskLast =
         state()->getInt(formatProfileKey(KEY_PRIZE_BOX_STATE, m_world->getWorldNumberValue()), 0);
     m_santa.reset();
+    m_sleighCame = false;
     m_newYearView.reset();
     m_newYearDone = false;
     m_bonusOffer.reset();
@@ -1662,6 +1663,9 @@ int cGame::update(float dt)
         // Before the bar and the towers: a click on a box is the box's alone.
         if (m_prizeButtons)
             m_prizeButtons->update(dt);
+        // The world's eighth box may have landed after the last mission ended.
+        if (!m_santa)
+            tryStartSantaEffect();
         if (isFeastHolding(dt))
             break;
         simulate(m * dt);
@@ -1799,12 +1803,20 @@ void cGame::draw()
 
 void cGame::tryStartSantaEffect()
 {
-    const cGameState* s = state();
-    if (m_santa || !m_offers || !s || countPrizeBoxes(s->m_prizeBoxMask) != 8 || !noPrizePending())
+    cGameState* s = state();
+    if (m_santa || m_sleighCame || !m_offers || !s || countPrizeBoxes(s->m_prizeBoxMask) != 8 || !noPrizePending())
+        return;
+    // Asked once a mission at most: the answer stands until the next one.
+    m_sleighCame = true;
+    const char* key = formatProfileKey(KEY_SLEIGH_CAME, m_world->getWorldNumberValue());
+    if (s->getInt(key, 0) != 0)
         return;
     m_santa = m_offers->createSantaEffect();
-    if (m_santa)
-        Engine::log("(II) The sleigh comes.");
+    if (!m_santa)
+        return;
+    s->setInt(key, 1);
+    s->save();
+    Engine::log("(II) The sleigh comes.");
 }
 
 bool cGame::isFeastHolding(float dt)

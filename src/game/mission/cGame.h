@@ -245,7 +245,8 @@ public:
     // A gift of the sleigh burst: the New Year view opens (once a mission).
     void showBonusDialog();
     // The sleigh comes once the world's eight prize boxes are collected and
-    // no prize box is still on its way.
+    // no prize box is still on its way, once a world: an eighth box that
+    // landed after its mission ended brings it in the world's next mission.
     void tryStartSantaEffect();
     iNewYearView* getNewYearView() const { return m_newYearView.get(); }
     // The bonus offer's question, open at most once a run while its condition holds.
@@ -350,6 +351,7 @@ private:
     bool m_bonusOfferAsked = false;
     std::unique_ptr<iNewYearView> m_newYearView;
     std::unique_ptr<iSantaEffect> m_santa;
+    bool m_sleighCame = false; // the sleigh was asked for in this mission
     bool m_newYearDone = false;
     sSurvivalParts m_survivalParts;
     std::unique_ptr<iSurvivalOffer> m_survivalOffer;

@@ -52,6 +52,7 @@ constexpr const char* kPatterns[PROFILE_KEY_COUNT] = {
     "halloween_buff_number",
     "stars_reward_day",
     "beginer_pack_given",
+    "world_%d_sleigh_came",
 };
 
 constexpr int kBufferSize = 100;

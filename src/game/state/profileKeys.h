@@ -52,7 +52,8 @@ enum eProfileKey {
     KEY_HALLOWEEN_BUFF_NUMBER = 44,
     KEY_STARS_REWARD_DAY = 45,          // UTC day (days since 1970) of the last daily stars check
     KEY_BEGINNER_PACK_GIVEN = 46,       // 1 once the beginner's pack was given
-    PROFILE_KEY_COUNT = 47
+    KEY_SLEIGH_CAME = 47,               // world number; 1 once its eight boxes brought the sleigh
+    PROFILE_KEY_COUNT = 48
 };
 
 // The pattern of key `index`: null outside the table; index 18 has the empty

@@ -58,6 +58,7 @@ TEST(ProfileKeys, EveryIndexFormatsItsKey)
         "halloween_buff_number",
         "stars_reward_day",
         "beginer_pack_given",
+        "world_2_sleigh_came",
     };
     for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
         SCOPED_TRACE(i);
