@@ -12,18 +12,13 @@ Usage: editor.py <quillmarch executable> [--keep]
 import hashlib
 import os
 import re
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playthrough as pt  # noqa: E402
-import xdisplay  # noqa: E402
 
 # The editor's buttons stand in a column on the left (src/game/editor,
 # 176x52 buttons from y 64, 56 apart): undo, next mode, save all.
@@ -36,19 +31,6 @@ OVERALL_SECONDS = 540
 
 
 class Session(pt.Session):
-    def __init__(self, exe, work):
-        super().__init__(exe, work)
-        self.args = []
-
-    def start_game(self):
-        self.launch += 1
-        self.log_path = os.path.join(self.work, "game-%d.log" % self.launch)
-        self.log_file = open(self.log_path, "wb")
-        self.game = subprocess.Popen([self.exe] + self.args, cwd=self.work, env=self.game_env(),
-                                     stdout=self.log_file, stderr=subprocess.STDOUT,
-                                     preexec_fn=xdisplay.die_with_parent)
-        self.window = None
-
     def key(self, name):
         # Sent to the focused window: SDL takes no synthetic key events.
         self.xdo("windowfocus", "--sync", self.window, "sleep", "0.2", "key", "--delay", "150", name)
@@ -141,46 +123,9 @@ def edit(s):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    exe = os.path.abspath(sys.argv[1])
-    keep = "--keep" in sys.argv[2:]
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("editor: %s is not installed; skipped" % tool)
-            return 77
-    work = tempfile.mkdtemp(prefix="qm-editor-")
-
-    def out_of_time(signum, frame):
-        raise pt.StepFailed("the whole run took longer than %d s" % OVERALL_SECONDS)
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(OVERALL_SECONDS)
-    s = None
-    started = time.monotonic()
-    try:
-        s = Session(exe, work)
+    def steps(s):
         edit(s)
-    except (pt.StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
-        signal.alarm(0)
-        print("editor: FAILED at step '%s': %s" % (s.step if s else "start", e))
-        if s:
-            shot = s.screenshot("failure")
-            print("editor: kept in %s (screenshot %s, log %s)" % (work, "failure.png" if shot else "none", s.log_path))
-            if s.log_path and os.path.exists(s.log_path):
-                print("\n".join(s.log_text().splitlines()[-40:]))
-            s.close()
-        else:
-            print("editor: kept in %s" % work)
-        return 1
-    signal.alarm(0)
-    s.close()
-    print("editor: passed in %.0f s" % (time.monotonic() - started))
-    if keep:
-        print("editor: kept in %s" % work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return pt.run_script("editor", steps, OVERALL_SECONDS, session=Session, doc=__doc__)
 
 
 if __name__ == "__main__":

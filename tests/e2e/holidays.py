@@ -20,18 +20,13 @@ Usage: holidays.py <quillmarch executable> [--keep]
 """
 import os
 import re
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playthrough as pt  # noqa: E402
 import survival as sv  # noqa: E402
-import xdisplay  # noqa: E402
 
 HALLOWEEN_PAGE = 5               # data/game/worlds.xml, one world a page
 WINTER_PAGE = 6
@@ -146,27 +141,9 @@ def winter(s):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    exe = os.path.abspath(sys.argv[1])
-    keep = "--keep" in sys.argv[2:]
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("holidays: %s is not installed; skipped" % tool)
-            return 77
-    work = tempfile.mkdtemp(prefix="qm-holidays-")
-
-    def out_of_time(signum, frame):
-        raise pt.StepFailed("the whole run took longer than %d s" % OVERALL_SECONDS)
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(OVERALL_SECONDS)
-    s = None
-    started = time.monotonic()
-    try:
-        s = pt.Session(exe, work)
+    def steps(s):
         sv.make_player(s)
-        cost = easy_way_cost(exe)
+        cost = easy_way_cost(s.exe)
         evil_always_comes(s)
         # The Halloween world's first mission won (its second opens), the
         # stars of the easy way, seven of the winter world's eight boxes
@@ -176,26 +153,7 @@ def main():
                                "prize_box_completed_in_world_200_state": 0xFE})
         halloween(s, cost)
         winter(s)
-    except (pt.StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
-        signal.alarm(0)
-        print("holidays: FAILED at step '%s': %s" % (s.step if s else "start", e))
-        if s:
-            shot = s.screenshot("failure")
-            print("holidays: kept in %s (screenshot %s, log %s)" % (work, "failure.png" if shot else "none", s.log_path))
-            if s.log_path and os.path.exists(s.log_path):
-                print("\n".join(s.log_text().splitlines()[-40:]))
-            s.close()
-        else:
-            print("holidays: kept in %s" % work)
-        return 1
-    signal.alarm(0)
-    s.close()
-    print("holidays: passed in %.0f s" % (time.monotonic() - started))
-    if keep:
-        print("holidays: kept in %s" % work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return pt.run_script("holidays", steps, OVERALL_SECONDS, doc=__doc__)
 
 
 if __name__ == "__main__":

@@ -8,16 +8,11 @@ the same star opens nothing. Exit 77 when Xvfb or xdotool is missing.
 Usage: offlinestore.py <quillmarch executable> [--keep]
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playthrough as pt  # noqa: E402
-import xdisplay  # noqa: E402
 
 # data/shop/shop.xml: the star by the balance; data/shop/buystars.xml (a
 # 600x560 dialog, centred): the first package and the close button;
@@ -27,21 +22,6 @@ FIRST_PACKAGE = (400, 176)
 STAR_SHOP_CLOSE = (400, 542)
 PURCHASE_OK = (400, 382)
 MENU_BACK = (112, 560)   # the map's back button
-
-
-class Session(pt.Session):
-    def __init__(self, exe, work):
-        super().__init__(exe, work)
-        self.args = []
-
-    def start_game(self):
-        self.launch += 1
-        self.log_path = os.path.join(self.work, "game-%d.log" % self.launch)
-        self.log_file = open(self.log_path, "wb")
-        self.game = subprocess.Popen([self.exe] + self.args, cwd=self.work, env=self.game_env(),
-                                     stdout=self.log_file, stderr=subprocess.STDOUT,
-                                     preexec_fn=xdisplay.die_with_parent)
-        self.window = None
 
 
 def open_shop(s, comics):
@@ -109,39 +89,10 @@ def without_store(s):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    exe = os.path.abspath(sys.argv[1])
-    keep = "--keep" in sys.argv[2:]
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("offlinestore: %s is not installed; skipped" % tool)
-            return 77
-    work = tempfile.mkdtemp(prefix="qm-store-")
-    s = None
-    started = time.monotonic()
-    try:
-        s = Session(exe, work)
+    def steps(s):
         with_store(s)
         without_store(s)
-    except (pt.StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
-        step = s.step if s else "start"
-        print("offlinestore: FAILED at step '%s': %s" % (step, e))
-        if s:
-            s.screenshot("failure")
-            print("offlinestore: kept in %s (log %s)" % (work, s.log_path))
-            if s.log_path and os.path.exists(s.log_path):
-                print("\n".join(s.log_text().splitlines()[-40:]))
-            s.close()
-        return 1
-    s.close()
-    print("offlinestore: passed in %.0f s" % (time.monotonic() - started))
-    if keep:
-        print("offlinestore: kept in %s" % work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return pt.run_script("offlinestore", steps, doc=__doc__)
 
 
 if __name__ == "__main__":

@@ -140,6 +140,7 @@ class Session:
         self.tool_env["DISPLAY"] = self.display
         self.x = xdisplay.Display(self.display)
         self.game = None
+        self.args = []  # the game's command line after the executable
         self.launch = 0
         self.log_path = None
         self.window = None
@@ -179,7 +180,7 @@ class Session:
         self.launch += 1
         self.log_path = os.path.join(self.work, "game-%d.log" % self.launch)
         self.log_file = open(self.log_path, "wb")
-        self.game = subprocess.Popen([self.exe], cwd=self.work, env=self.game_env(),
+        self.game = subprocess.Popen([self.exe] + self.args, cwd=self.work, env=self.game_env(),
                                      stdout=self.log_file, stderr=subprocess.STDOUT,
                                      preexec_fn=xdisplay.die_with_parent)
         self.window = None
@@ -760,56 +761,64 @@ def third_launch(s):
                          (settings_music(s.settings), s.settings_music))
 
 
-def main():
+def run_script(name, steps, overall_seconds=None, session=Session, doc=__doc__):
+    """Runs one end-to-end script: `steps(s)` on a fresh user folder and X
+    server. 2 without an executable, 77 when Xvfb or xdotool is missing,
+    1 with the step, a screenshot and the game's last log lines when a step
+    fails, 0 when every step passed (the folder kept with --keep)."""
     if len(sys.argv) < 2:
-        print(__doc__)
+        print(doc)
         return 2
     exe = os.path.abspath(sys.argv[1])
     keep = "--keep" in sys.argv[2:]
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
-            print("playthrough: %s is not installed; skipped" % tool)
+            print("%s: %s is not installed; skipped" % (name, tool))
             return 77
-    work = tempfile.mkdtemp(prefix="qm-e2e-")
+    work = tempfile.mkdtemp(prefix="qm-%s-" % name)
 
-    # Ends with the step it was at before the runner's time-out (900 s) could
-    # end it without a word.
+    # Ends with the step it was at before the runner's time-out could end it
+    # without a word.
     def out_of_time(signum, frame):
-        raise StepFailed("the whole playthrough took longer than %d s" % OVERALL_SECONDS)
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(OVERALL_SECONDS)
+        raise StepFailed("the whole run took longer than %d s" % overall_seconds)
+    if overall_seconds:
+        signal.signal(signal.SIGALRM, out_of_time)
+        signal.alarm(overall_seconds)
     s = None
     started = time.monotonic()
     try:
-        s = Session(exe, work)
+        s = session(exe, work)
+        steps(s)
+    except (StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
+        signal.alarm(0)
+        print("%s: FAILED at step '%s': %s" % (name, s.step if s else "start", e))
+        if not s:
+            print("%s: kept in %s" % (name, work))
+            return 1
+        shot = s.screenshot("failure")
+        print("%s: kept in %s (screenshot %s, log %s)" % (name, work, "failure.png" if shot else "none", s.log_path))
+        if s.log_path and os.path.exists(s.log_path):
+            print("---- last lines of %s ----" % s.log_path)
+            print("\n".join(s.log_text().splitlines()[-40:]))
+        s.close()
+        return 1
+    signal.alarm(0)
+    s.close()
+    print("%s: passed in %.0f s" % (name, time.monotonic() - started))
+    if keep:
+        print("%s: kept in %s" % (name, work))
+    else:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+def main():
+    def steps(s):
         first_launch(s)
         give_stars(s)
         second_launch(s)
         third_launch(s)
-    except (StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
-        signal.alarm(0)
-        step = s.step if s else "start"
-        print("playthrough: FAILED at step '%s': %s" % (step, e))
-        if not s:
-            print("playthrough: kept in %s" % work)
-        if s:
-            shot = s.screenshot("failure")
-            print("playthrough: kept in %s (screenshot %s, log %s)" %
-                  (work, "failure.png" if shot else "none", s.log_path))
-            if s.log_path and os.path.exists(s.log_path):
-                lines = s.log_text().splitlines()
-                print("---- last lines of %s ----" % s.log_path)
-                print("\n".join(lines[-40:]))
-            s.close()
-        return 1
-    signal.alarm(0)
-    s.close()
-    print("playthrough: passed in %.0f s" % (time.monotonic() - started))
-    if keep:
-        print("playthrough: kept in %s" % work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return run_script("playthrough", steps, OVERALL_SECONDS)
 
 
 if __name__ == "__main__":

@@ -26,17 +26,13 @@ Usage: secondworld.py <quillmarch executable> [--keep]
 """
 import os
 import re
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import playthrough as pt  # noqa: E402
-import xdisplay  # noqa: E402
 
 StepFailed = pt.StepFailed
 
@@ -370,51 +366,12 @@ def third_launch(s):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    exe = os.path.abspath(sys.argv[1])
-    keep = "--keep" in sys.argv[2:]
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("secondworld: %s is not installed; skipped" % tool)
-            return 77
-    work = tempfile.mkdtemp(prefix="qm-e2e-")
-
-    def out_of_time(signum, frame):
-        raise StepFailed("the whole run took longer than %d s" % OVERALL_SECONDS)
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(OVERALL_SECONDS)
-    s = None
-    started = time.monotonic()
-    try:
-        s = Session(exe, work)
+    def steps(s):
         first_launch(s)
         prepare_profile(s)
         second_launch(s)
         third_launch(s)
-    except (StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
-        signal.alarm(0)
-        print("secondworld: FAILED at step '%s': %s" % (s.step if s else "start", e))
-        if s:
-            shot = s.screenshot("failure")
-            print("secondworld: kept in %s (screenshot %s, log %s)" %
-                  (work, "failure.png" if shot else "none", s.log_path))
-            if s.log_path and os.path.exists(s.log_path):
-                print("---- last lines of %s ----" % s.log_path)
-                print("\n".join(s.log_text().splitlines()[-40:]))
-            s.close()
-        else:
-            print("secondworld: kept in %s" % work)
-        return 1
-    signal.alarm(0)
-    s.close()
-    print("secondworld: passed in %.0f s" % (time.monotonic() - started))
-    if keep:
-        print("secondworld: kept in %s" % work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return pt.run_script("secondworld", steps, OVERALL_SECONDS, session=Session, doc=__doc__)
 
 
 if __name__ == "__main__":

@@ -11,13 +11,10 @@ Usage: survival.py <quillmarch executable> [--keep]
 """
 import os
 import re
-import shutil
 import signal
 import sqlite3
 import subprocess
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -273,51 +270,14 @@ def play(s):
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
-    exe = os.path.abspath(sys.argv[1])
-    keep = "--keep" in sys.argv[2:]
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("survival: %s is not installed; skipped" % tool)
-            return 77
-    work = tempfile.mkdtemp(prefix="qm-survival-")
-
-    def out_of_time(signum, frame):
-        raise pt.StepFailed("the whole run took longer than %d s" % OVERALL_SECONDS)
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(OVERALL_SECONDS)
-    s = None
-    started = time.monotonic()
-    try:
-        s = Session(exe, work)
+    def steps(s):
         s.start_server()
         point_at_server(s)
         make_player(s)
         # The lessons are for the campaign; the stars pay the one resume.
         prepare_profile(s, {"tutorial_already_shown": 0x7FFFFFFF, "shop_money": 10})
         play(s)
-    except (pt.StepFailed, xdisplay.XError, subprocess.TimeoutExpired) as e:
-        signal.alarm(0)
-        print("survival: FAILED at step '%s': %s" % (s.step if s else "start", e))
-        if s:
-            shot = s.screenshot("failure")
-            print("survival: kept in %s (screenshot %s, log %s)" % (work, "failure.png" if shot else "none", s.log_path))
-            if s.log_path and os.path.exists(s.log_path):
-                print("\n".join(s.log_text().splitlines()[-40:]))
-            s.close()
-        else:
-            print("survival: kept in %s" % work)
-        return 1
-    signal.alarm(0)
-    s.close()
-    print("survival: passed in %.0f s" % (time.monotonic() - started))
-    if keep:
-        print("survival: kept in %s" % work)
-    else:
-        shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return pt.run_script("survival", steps, OVERALL_SECONDS, session=Session, doc=__doc__)
 
 
 if __name__ == "__main__":
