@@ -30,12 +30,6 @@ MASK = "game/levels/world_1_mission_1.mask"
 OVERALL_SECONDS = 540
 
 
-class Session(pt.Session):
-    def key(self, name):
-        # Sent to the focused window: SDL takes no synthetic key events.
-        self.xdo("windowfocus", "--sync", self.window, "sleep", "0.2", "key", "--delay", "150", name)
-
-
 def digest(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
@@ -125,7 +119,7 @@ def edit(s):
 def main():
     def steps(s):
         edit(s)
-    return pt.run_script("editor", steps, OVERALL_SECONDS, session=Session, doc=__doc__)
+    return pt.run_script("editor", steps, OVERALL_SECONDS, doc=__doc__)
 
 
 if __name__ == "__main__":

@@ -142,7 +142,7 @@ def winter(s):
 
 def main():
     def steps(s):
-        sv.make_player(s)
+        pt.make_default_player(s)
         cost = easy_way_cost(s.exe)
         evil_always_comes(s)
         # The Halloween world's first mission won (its second opens), the

@@ -308,6 +308,10 @@ class Session:
         if self.size != (800, 600):
             raise StepFailed("the window is %dx%d, the layouts are 800x600" % self.size)
 
+    def key(self, name):
+        # Sent to the focused window: SDL takes no synthetic key events.
+        self.xdo("windowfocus", "--sync", self.window, "sleep", "0.2", "key", "--delay", "150", name)
+
     def click(self, at):
         # Held for a few frames: the game reads the pointer once a frame.
         self.xdo("mousemove", "--window", self.window, at[0], at[1], "sleep", "0.1",
@@ -559,19 +563,48 @@ def keep_a_hero_tower(s):
         raise StepFailed("the kept machine gun is not in the first hero slot of the player's file: %r" % heroes)
 
 
+def write_profile_ints(path, values):
+    """Integer properties written into a player's file, scrambled as the
+    game writes it."""
+    with open(path, "rb") as f:
+        text = descramble(f.read()).decode("utf-8")
+    for name, value in values.items():
+        text = re.sub(r'<p n="%s"[^>]*/>\n?' % re.escape(name), "", text)
+        text = text.replace("</props>", '<p n="%s" v="%d" t="Int" />\n</props>' % (name, value))
+    with open(path, "wb") as f:
+        f.write(scramble(text.encode("utf-8")))
+
+
+def make_default_player(s):
+    """The first start makes the default player by itself (the script makes
+    none); Exit ends it. Leaves the player's file in s.player_file."""
+    s.start_game()
+    s.wait_mode("the splash", 0)
+    s.find_window()
+    s.wait_mode("the main menu after the splash", 1)
+    s.step = "the default player made by the game"
+    profiles = os.path.join(s.user, "profiles", "profiles.xml")
+    s.wait_log(s.step, r"^ --- Profile has been stored\.$")
+    s.wait_file(s.step, profiles)
+    players = re.findall(r'<Profile Name="([^"]*)" ID="(\d+)"', read_text(profiles))
+    if len(players) != 1:
+        raise StepFailed("profiles.xml does not hold one player: %r" % players)
+    s.player_file = os.path.join(s.user, "profiles", "%08d.xml" % int(players[0][1]))
+    s.wait_file(s.step, s.player_file)
+    since = s.mark()
+    s.click_until("the exit question from the menu", MENU_EXIT, r"^\(II\) Exit question shown\.$", since=since)
+    s.xdo("sleep", "0.5")
+    s.click(DIALOG_LEFT)
+    s.wait_exit("the game ends after Exit was confirmed")
+
+
 def give_stars(s):
     """A new player has no stars before a first victory, and mission 1 needs
     an upgraded machine gun: the player is given exactly the stars its two
     ranks cost, which the shop then takes."""
     s.step = "stars for the machine gun's ranks"
     s.rank_prices = machine_gun_rank_prices(s.exe)
-    with open(s.player_file, "rb") as f:
-        text = descramble(f.read()).decode("utf-8")
-    text = re.sub(r'<p n="shop_money"[^>]*/>\n?', "", text)
-    entry = '<p n="shop_money" v="%d" t="Int" />\n' % sum(s.rank_prices)
-    text = text.replace("</props>", entry + "</props>")
-    with open(s.player_file, "wb") as f:
-        f.write(scramble(text.encode("utf-8")))
+    write_profile_ints(s.player_file, {"shop_money": sum(s.rank_prices)})
 
 
 def buy_upgrades(s, since):

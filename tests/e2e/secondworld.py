@@ -69,54 +69,26 @@ OVERALL_SECONDS = 840
 
 STARS = 40
 PREPARED = {
-    "unlocked_worlds": ("2", "Int"),
-    "finish_missions_count": ("5", "Int"),
-    "autorepairs": ("0", "Int"),
-    "ressurections": ("0", "Int"),
-    "tower_0_level_0_max_sublevel": ("3", "Int"),
-    "tower_1_level_0_max_sublevel": ("2", "Int"),
-    "world_1_mission_0_state": ("3", "Int"),
-    "world_1_mission_0_stars": ("2", "Int"),
-    "world_1_mission_1_state": ("1", "Int"),
-    "shop_money": (str(STARS), "Int"),
+    "unlocked_worlds": 2,
+    "finish_missions_count": 5,
+    "autorepairs": 0,
+    "ressurections": 0,
+    "tower_0_level_0_max_sublevel": 3,
+    "tower_1_level_0_max_sublevel": 2,
+    "world_1_mission_0_state": 3,
+    "world_1_mission_0_stars": 2,
+    "world_1_mission_1_state": 1,
+    "shop_money": STARS,
 }
 for _m in range(4):
-    PREPARED["world_0_mission_%d_state" % _m] = ("3", "Int")
-    PREPARED["world_0_mission_%d_stars" % _m] = ("2", "Int")
-
-
-def first_launch(s):
-    s.start_game()
-    s.wait_mode("the splash", 0)
-    s.find_window()
-    s.wait_mode("the main menu after the splash", 1)
-    s.step = "the default player made by the game"
-    profiles = os.path.join(s.user, "profiles", "profiles.xml")
-    s.wait_log(s.step, r"^ --- Profile has been stored\.$")
-    s.wait_file(s.step, profiles)
-    players = re.findall(r'<Profile Name="([^"]*)" ID="(\d+)"', pt.read_text(profiles))
-    if len(players) != 1:
-        raise StepFailed("profiles.xml does not hold one player: %r" % players)
-    s.player_file = os.path.join(s.user, "profiles", "%08d.xml" % int(players[0][1]))
-    s.wait_file(s.step, s.player_file)
-    since = s.mark()
-    s.click_until("the exit question from the menu", pt.MENU_EXIT, r"^\(II\) Exit question shown\.$", since=since)
-    s.xdo("sleep", "0.5")
-    s.click(pt.DIALOG_LEFT)
-    s.wait_exit("the game ends after Exit was confirmed")
+    PREPARED["world_0_mission_%d_state" % _m] = 3
+    PREPARED["world_0_mission_%d_stars" % _m] = 2
 
 
 def prepare_profile(s):
-    """The player's file, written scrambled as the game writes it, given a
-    finished first world."""
+    """The player's file given a finished first world."""
     s.step = "the first world finished in the player's file"
-    with open(s.player_file, "rb") as f:
-        text = pt.descramble(f.read()).decode("utf-8")
-    for name, (value, kind) in PREPARED.items():
-        text = re.sub(r'<p n="%s"[^>]*/>\n?' % re.escape(name), "", text)
-        text = text.replace("</props>", '<p n="%s" v="%s" t="%s" />\n</props>' % (name, value, kind))
-    with open(s.player_file, "wb") as f:
-        f.write(pt.scramble(text.encode("utf-8")))
+    pt.write_profile_ints(s.player_file, PREPARED)
 
 
 def open_mission(s, comics):
@@ -367,7 +339,7 @@ def third_launch(s):
 
 def main():
     def steps(s):
-        first_launch(s)
+        pt.make_default_player(s)
         prepare_profile(s)
         second_launch(s)
         third_launch(s)

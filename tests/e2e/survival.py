@@ -58,10 +58,6 @@ class Session(pt.Session):
         self.port = int(found.group(1))
         self.url = "http://127.0.0.1:%d/" % self.port
 
-    def key(self, name):
-        # Sent to the focused window: SDL takes no synthetic key events.
-        self.xdo("windowfocus", "--sync", self.window, "sleep", "0.2", "key", "--delay", "150", name)
-
     def news_open(self):
         text = self.log_text()
         shown = [m.end() for m in re.finditer(r"^\(II\) Tournament news of type \d+ shown\.$", text, re.M)]
@@ -124,37 +120,9 @@ def point_at_server(s):
     write_user_file(s, "facebook_users.xml", users.replace("http://127.0.0.1:8642/", s.url))
 
 
-def make_player(s):
-    """The first start makes the default player by itself; Exit ends it."""
-    s.start_game()
-    s.wait_mode("the splash", 0)
-    s.find_window()
-    menu = s.wait_mode("the main menu", 1)
-    s.wait_log("the default player stored", r"^ --- Profile has been stored\.$")
-    profiles = os.path.join(s.user, "profiles", "profiles.xml")
-    s.wait_file("profiles.xml", profiles)
-    player = re.search(r'<Profile Name="[^"]*" ID="(\d+)"', pt.read_text(profiles))
-    if not player:
-        raise pt.StepFailed("profiles.xml names no player")
-    s.player_file = os.path.join(s.user, "profiles", "%08d.xml" % int(player.group(1)))
-    s.wait_file("the player's file", s.player_file)
-    s.click_until("the exit question", pt.MENU_EXIT, r"^\(II\) Exit question shown\.$", since=menu)
-    s.xdo("sleep", "0.5")
-    s.click(pt.DIALOG_LEFT)
-    s.wait_exit("the game ends after Exit")
-
-
 def prepare_profile(s, values):
-    """Integer properties written into the player's file, scrambled as the
-    game writes it."""
     s.step = "the player's file prepared"
-    with open(s.player_file, "rb") as f:
-        text = pt.descramble(f.read()).decode("utf-8")
-    for name, value in values.items():
-        text = re.sub(r'<p n="%s"[^>]*/>\n?' % re.escape(name), "", text)
-        text = text.replace("</props>", '<p n="%s" v="%d" t="Int" />\n</props>' % (name, value))
-    with open(s.player_file, "wb") as f:
-        f.write(pt.scramble(text.encode("utf-8")))
+    pt.write_profile_ints(s.player_file, values)
 
 
 def open_map(s):
@@ -273,7 +241,7 @@ def main():
     def steps(s):
         s.start_server()
         point_at_server(s)
-        make_player(s)
+        pt.make_default_player(s)
         # The lessons are for the campaign; the stars pay the one resume.
         prepare_profile(s, {"tutorial_already_shown": 0x7FFFFFFF, "shop_money": 10})
         play(s)
