@@ -1161,7 +1161,7 @@ cAddStarsDialog* cApp::getAddStarsDialog()
 cPromoComics* cApp::getPromoComics()
 {
     sShell& s = shell();
-    // Made when a comics world first asks for it: most runs never do.
+    // Made when the map first asks for it, not with the other screens at start-up.
     if (!s.promoComics)
         s.promoComics = std::make_unique<cPromoComics>();
     return s.promoComics.get();
