@@ -163,7 +163,7 @@ def survival_over(s, since, what):
     over = s.wait_log(what, r"^\(II\) Survival over: score (\d+), stars (\d+)\.$", since, timeout=RUN_SECONDS)
     s.last_over = over.end()
     s.wait_log(what, r"^\(II\) Survival run over after \d+ waves\.$", since)
-    return int(over.group(1))
+    return int(over.group(1)), int(over.group(2))
 
 
 def play(s):
@@ -191,7 +191,7 @@ def play(s):
         s.click_through_news("unpause", pt.HUD_PAUSE, r"^\(II\) Mission unpaused\.$", since=mark)
     # No tower is built: the lives run out the sooner.
     s.click_through_news("speed-up", pt.HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=mark)
-    first = survival_over(s, mark, "the lives run out")
+    first, first_stars = survival_over(s, mark, "the lives run out")
     # The stars before the resume, once the player's file has them.
     s.wait_log("the player's file stored", r"^ --- Profile has been stored\.$", s.last_over)
     stars = int(pt.profile_values(s.player_file).get("shop_money", "0"))
@@ -205,7 +205,7 @@ def play(s):
     if not re.findall(r"^\(II\) Mission speed-up on\.$", s.log_text()[mark:], re.M):
         s.xdo("sleep", "1")
         s.click_through_news("speed-up after the resume", pt.HUD_SPEED, r"^\(II\) Mission speed-up on\.$", since=mark)
-    second = survival_over(s, mark, "the lives run out again")
+    second, second_stars = survival_over(s, mark, "the lives run out again")
     if second < first:
         raise pt.StepFailed("the resumed run scored %d, below the first %d" % (second, first))
     s.xdo("sleep", "1")
@@ -233,8 +233,12 @@ def play(s):
     s.game.send_signal(signal.SIGTERM)
     s.wait_exit("the game ends on SIGTERM")
     stars_after = int(pt.profile_values(s.player_file).get("shop_money", "0"))
-    if stars_after != stars - price:
-        raise pt.StepFailed("the player has %d stars after a resume for %d; %d before" % (stars_after, price, stars))
+    # A run's stars follow the waves it reached and are paid once: the resumed
+    # run adds only what it earned beyond the first.
+    earned = max(0, second_stars - first_stars)
+    if stars_after != stars - price + earned:
+        raise pt.StepFailed("the player has %d stars after a resume for %d and %d earned after it; %d before"
+                            % (stars_after, price, earned, stars))
 
 
 def main():
