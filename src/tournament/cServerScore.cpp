@@ -186,24 +186,47 @@ void cServerScore::complete(sScoreRequest* record, std::vector<char>& body)
     m_pending.remove_if([record](const std::unique_ptr<sScoreRequest>& p) { return p.get() == record; });
 }
 
-void cServerScore::succeed(const sScoreRequest& record, std::vector<char>& body)
+bool cServerScore::readUsersScoreReply(std::vector<char>& body, tScores& out)
 {
     rapidjson::Document doc;
-    if (!Engine::isValidServerResponse(body, doc)) {
-        fail(record);
-        return;
+    if (!Engine::isValidServerResponse(body, doc))
+        return false;
+    if (!readUsersScore(doc, out)) {
+        Engine::log("(WW) cServerScore: a scores reply of another shape");
+        return false;
     }
+    return true;
+}
+
+bool cServerScore::readTournamentReply(std::vector<char>& body, tTournament& out)
+{
+    rapidjson::Document doc;
+    if (!Engine::isValidServerResponse(body, doc))
+        return false;
+    if (!readTournament(doc, out)) {
+        Engine::log("(WW) cServerScore: a tournament reply of another shape");
+        return false;
+    }
+    return true;
+}
+
+void cServerScore::succeed(const sScoreRequest& record, std::vector<char>& body)
+{
     const intptr_t cookie = record.cookie;
     switch (record.kind) {
     case KIND_UPDATE_SCORE: {
+        rapidjson::Document doc;
+        if (!Engine::isValidServerResponse(body, doc)) {
+            fail(record);
+            return;
+        }
         int rs = 0;
         m_onScoreUpdated.emit(doc.IsObject() && readInt(doc, "rs", rs) && rs == 1, cookie);
         break;
     }
     case KIND_USERS_SCORE: {
         tScores scores;
-        if (!readUsersScore(doc, scores)) {
-            Engine::log("(WW) cServerScore: a scores reply of another shape");
+        if (!readUsersScoreReply(body, scores)) {
             fail(record);
             return;
         }
@@ -212,8 +235,7 @@ void cServerScore::succeed(const sScoreRequest& record, std::vector<char>& body)
     }
     case KIND_TOURNAMENT_ID: {
         tTournament tournament;
-        if (!readTournament(doc, tournament)) {
-            Engine::log("(WW) cServerScore: a tournament reply of another shape");
+        if (!readTournamentReply(body, tournament)) {
             fail(record);
             return;
         }
@@ -222,7 +244,12 @@ void cServerScore::succeed(const sScoreRequest& record, std::vector<char>& body)
         m_onTournamentId.emit(true, tournament, cookie);
         break;
     }
-    default: break;
+    default: {
+        rapidjson::Document doc;
+        if (!Engine::isValidServerResponse(body, doc))
+            fail(record);
+        break;
+    }
     }
 }
 

@@ -65,6 +65,12 @@ public:
     float getSecondsToFinish() const { return m_secondsToFinish; }
     size_t getPendingCount() const { return m_pending.size(); }
 
+    // A reply's body read as the protocol has it for its kind: false when it
+    // is no JSON, carries "errorCode" or has another shape. The body may be
+    // trimmed in place (the server's leading junk).
+    static bool readUsersScoreReply(std::vector<char>& body, tScores& out);
+    static bool readTournamentReply(std::vector<char>& body, tTournament& out);
+
     Engine::cSignal2<bool, intptr_t> m_onScoreUpdated;
     Engine::cSignal3<bool, const tScores&, intptr_t> m_onUsersScore;
     Engine::cSignal3<bool, const tTournament&, intptr_t> m_onTournamentId;

@@ -15,7 +15,7 @@ cTournamentLead::cTournamentLead(Engine::iXML* root, const sTournamentNotificati
     if (!node)
         return;
     loadLayout(node);
-    const sTournamentRow passed = notification.rows.empty() ? sTournamentRow{} : notification.rows.front();
+    const sTournamentRow passed = notification.rows.empty() ? sTournamentRow() : notification.rows.front();
     const std::wstring name = Engine::fromUtf8(passed.user.name);
     for (auto [child, id, text] : {std::tuple{"btnfacebook", kFacebookId, &m_facebookText},
                                    std::tuple{"btntwitter", kTwitterId, &m_twitterText}}) {

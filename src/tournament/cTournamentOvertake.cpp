@@ -15,7 +15,7 @@ cTournamentOvertake::cTournamentOvertake(Engine::iXML* root, const sTournamentNo
     if (!node)
         return;
     loadLayout(node);
-    const sTournamentRow passer = notification.rows.empty() ? sTournamentRow{} : notification.rows.front();
+    const sTournamentRow passer = notification.rows.empty() ? sTournamentRow() : notification.rows.front();
     addPersonPanel(*this, node, "first_person", passer.user, passer.score, passer.place);
     addPersonPanel(*this, node, "second_person", notification.player, notification.score, notification.place);
     if (childOf(node, "btnnotremind"))
