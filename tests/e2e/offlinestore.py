@@ -25,13 +25,7 @@ MENU_BACK = (112, 560)   # the map's back button
 
 
 def open_shop(s, comics):
-    s.start_game()
-    s.wait_mode("the splash", 0)
-    s.find_window()
-    menu = s.wait_mode("the main menu", 1)
-    s.click_until("Play", pt.MENU_PLAY, r"^ --- Precaching resources for mode: %d$" % (6 if comics else 2),
-                  since=menu)
-    since = s.wait_mode("the map", 2, menu)
+    since = s.play_to_map(comics)[1]
     s.click_until("the shop from the map", pt.MAP_SHOP, r"^ --- Precaching resources for mode: 4$", since=since)
     s.wait_log("the shop built", r"^\(II\) Shop: opened on page \d+\.$", since)
     s.wait_mode("the shop", 4, since)

@@ -266,6 +266,24 @@ class Session:
         self.wait_log(what, r"^ --- Requested resources has been loaded\.$", start.end(), timeout)
         return self.mark()
 
+    def play_to_map(self, comics=None, timeout=180):
+        """Starts the game and presses Play on the main menu until the map
+        is loaded. comics: True when the first play's comics must come
+        first, False when they must not, None for either. Returns the marks
+        of the main menu and of the map."""
+        self.start_game()
+        self.wait_mode("the splash", 0)
+        self.find_window()
+        menu = self.wait_mode("the main menu", 1)
+        first = {True: "6", False: "2", None: "[26]"}[comics]
+        self.click_until("Play", MENU_PLAY, r"^ --- Precaching resources for mode: %s$" % first, since=menu)
+        if comics:
+            self.wait_mode("the comics of the first play", 6, menu, timeout)
+        shown = self.wait_mode("the map", 2, menu, timeout)
+        if comics is False and self.seen(r"^ --- Precaching resources for mode: 6$", menu):
+            raise StepFailed("the comics came again after the first play")
+        return menu, shown
+
     def wait_file(self, what, path, timeout=60):
         self.step = what
         deadline = time.monotonic() + timeout
@@ -631,13 +649,7 @@ def buy_upgrades(s, since):
 
 
 def second_launch(s):
-    s.start_game()
-    s.wait_mode("the splash", 0)
-    s.find_window()
-    menu = s.wait_mode("the main menu", 1)
-    s.click_until("Play", MENU_PLAY, r"^ --- Precaching resources for mode: 6$", since=menu)
-    s.wait_mode("the comics of the first play", 6, menu)
-    since = s.wait_mode("the map after the comics", 2, menu)
+    since = s.play_to_map(comics=True)[1]
     since = buy_upgrades(s, since)
     s.click_until("world 1 on the map", WORLD_1, r"^\(II\) Map: the missions of world 0 are shown\.$", since=since)
     s.xdo("sleep", "0.5")
@@ -752,14 +764,7 @@ def second_launch(s):
 
 
 def third_launch(s):
-    s.start_game()
-    s.wait_mode("the splash", 0)
-    s.find_window()
-    menu = s.wait_mode("the main menu", 1)
-    s.click_until("Play", MENU_PLAY, r"^ --- Precaching resources for mode: 2$", since=menu)
-    since = s.wait_mode("the map", 2, menu)
-    if s.seen(r"^ --- Precaching resources for mode: 6$", menu):
-        raise StepFailed("the comics came again after the first play")
+    since = s.play_to_map(comics=False)[1]
     s.click_until("world 1 on the map", WORLD_1, r"^\(II\) Map: the missions of world 0 are shown\.$", since=since)
     s.xdo("sleep", "0.5")
     since = s.mark()

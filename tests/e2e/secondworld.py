@@ -92,15 +92,7 @@ def prepare_profile(s):
 
 
 def open_mission(s, comics):
-    s.start_game()
-    s.wait_mode("the splash", 0)
-    s.find_window()
-    menu = s.wait_mode("the main menu", 1)
-    s.click_until("Play", pt.MENU_PLAY, r"^ --- Precaching resources for mode: %d$" % (6 if comics else 2),
-                  since=menu)
-    since = s.wait_mode("the map", 2, menu)
-    if not comics and s.seen(r"^ --- Precaching resources for mode: 6$", menu):
-        raise StepFailed("the comics came again after the first play")
+    since = s.play_to_map(comics)[1]
     s.click_until("the second world on the map", pt.WORLD_1, r"^\(II\) Map: the missions of world 1 are shown\.$",
                   since=since)
     return s.mark()

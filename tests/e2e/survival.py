@@ -126,14 +126,9 @@ def prepare_profile(s, values):
 
 
 def open_map(s):
-    s.start_game()
-    s.wait_mode("the splash", 0)
-    s.find_window()
-    menu = s.wait_mode("the main menu", 1)
-    s.click_until("Play", pt.MENU_PLAY, r"^ --- Precaching resources for mode: [26]$", since=menu)
-    s.wait_mode("the map", 2, menu, timeout=240)
-    # The map's first lines may come before the wait above ends.
-    return menu
+    # The map's first lines may come before the map's wait ends: the marks
+    # after it start at the main menu.
+    return s.play_to_map(timeout=240)[0]
 
 
 def page_to(s, page, since):
