@@ -439,7 +439,7 @@ TEST_F(ProfileTest, EmptyOrRootlessPropertyFileIsDamagedAndItsBackupRestored)
 {
     makePlayer("A", "x", 5);
     const std::string good = read("profiles/00000001.xml.backup");
-    for (const std::string damaged : {std::string(), std::string(kDecl), std::string(" \n"), std::string(kDecl) + "<!-- -->"}) {
+    for (const std::string& damaged : {std::string(), std::string(kDecl), std::string(" \n"), std::string(kDecl) + "<!-- -->"}) {
         m_files->deleteFile("profiles/00000001.xml1.7");
         write("profiles/00000001.xml", damaged);
         m_log.clear();

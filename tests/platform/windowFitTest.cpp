@@ -165,8 +165,9 @@ TEST_F(WindowFit, ResizedWindowShowsThePictureLetterboxedAndThePointerFindsIt)
         EXPECT_TRUE(pointerAt(c.box.x + int(kMarkerX * sx), c.box.y + int(kMarkerY * sy), logical));
         EXPECT_NEAR(logical.x, kMarkerX, 1.5f);
         EXPECT_NEAR(logical.y, kMarkerY, 1.5f);
-        if (c.barX >= 0)
+        if (c.barX >= 0) {
             EXPECT_FALSE(pointerAt(c.barX, c.barY, logical));
+        }
     }
 }
 

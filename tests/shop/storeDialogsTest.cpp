@@ -224,12 +224,13 @@ TEST_F(BeginnersPack, ThePackHoldsTheFirstMissingSupplyOrMoreOfEveryOne)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(state().getStars(), dialog.getStars());
         for (int kind = 0; kind < SUPPLY_KIND_COUNT; ++kind) {
-            if (c.available == 4)
+            if (c.available == 4) {
                 EXPECT_EQ(counter(kind), 1 + dialog.getAddCount()) << kind;
-            else if (kind == c.available)
+            } else if (kind == c.available) {
                 EXPECT_GT(counter(kind), 0) << "unlocked " << kind;
-            else if (kind > c.available)
+            } else if (kind > c.available) {
                 EXPECT_EQ(counter(kind), -1) << kind;
+            }
         }
         const std::string pack = "pack-index=" + std::to_string(c.available + 1);
         EXPECT_EQ(m_reports.count("buy_beg_pack result=success moment=first time " + pack), 1);

@@ -1849,7 +1849,7 @@ bool cGame::updateBonusOffer(float dt)
         }
         return true;
     }
-    if (m_bonusOfferAsked || !m_offers || m_state != STATE_PLAYING || isBusy() || m_notices && m_notices->isDialogUp())
+    if (m_bonusOfferAsked || !m_offers || m_state != STATE_PLAYING || isBusy() || (m_notices && m_notices->isDialogUp()))
         return false;
     // Once a run: the question does not come back before the next mission
     // starts, whatever the answer.

@@ -94,8 +94,9 @@ TEST_F(EditorTest, SavingUneditedMissionsReproducesTheShippedFiles)
             EXPECT_EQ(editor.getReport().find("(EE)"), std::string::npos) << editor.getReport();
             const Engine::cXML written(editor.getLevelPath());
             EXPECT_EQ(documentText(written), documentText(original));
-            if (!mask.empty())
+            if (!mask.empty()) {
                 EXPECT_EQ(fileBytes(mask), maskBefore);
+            }
             Engine::iFileManager::getInstance()->deleteFile(editor.getLevelPath());
             if (!mask.empty())
                 Engine::iFileManager::getInstance()->deleteFile(mask);

@@ -187,8 +187,9 @@ TEST_F(PlayerFilesTest, DamagedPlayersListKeepsThePlayerAndHerProgress)
             EXPECT_FALSE(logged(" --- Using profile user"));
             m_state->save();
             stop();
-            if (before != fs::file_type::regular && before != fs::file_type::not_found)
+            if (before != fs::file_type::regular && before != fs::file_type::not_found) {
                 EXPECT_EQ(fs::symlink_status(list).type(), before) << "never deleted or replaced";
+            }
             startUp();
             EXPECT_TRUE(keptProgress("Alice")) << "and on the start after";
             stop();
@@ -262,8 +263,9 @@ TEST_F(PlayerFilesTest, DamagedProfileIsRestoredFromWhicheverCopyIsWhole)
             m_state->save();
             stop();
             startUp();
-            if (whole)
+            if (whole) {
                 EXPECT_TRUE(keptProgress("Alice")) << "and after a save and a restart";
+            }
             stop();
         }
     }

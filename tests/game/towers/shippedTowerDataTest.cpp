@@ -117,7 +117,7 @@ TEST_F(ShippedTowerDataTest, EveryTowerTypeHasItsDefinitionGunsAndProjectiles)
         }
     };
     walk(towers);
-    for (const std::string& effect : {"hit_tower", "explode_tower", "autorepair_tower"})
+    for (const char* effect : {"hit_tower", "explode_tower", "autorepair_tower"})
         for (const auto& catalogue : catalogues)
             EXPECT_TRUE(catalogue.count(effect)) << effect;
     for (const std::string& line : m_problems)

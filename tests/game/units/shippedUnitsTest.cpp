@@ -90,8 +90,9 @@ TEST_F(ShippedUnitsTest, EveryKindWalksFightsAndDies)
             EXPECT_FALSE(m_host.shots.empty()) << "its guns fired at the tower";
         else
             EXPECT_TRUE(m_host.shots.empty());
-        if (kind != UNIT_PRIZE_BOX)
+        if (kind != UNIT_PRIZE_BOX) {
             EXPECT_GT(m_state->getMoney(), 0) << "destroyed units paid";
+        }
         const bool harmless = kind == UNIT_PRIZE_BOX;
         // Carriers' troops walk on to the end too.
         const int leaked = kind == UNIT_TROOP_CARRIER ? 2 + 2 * 4 : 2;

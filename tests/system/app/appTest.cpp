@@ -227,8 +227,9 @@ TEST_F(Shell, TransitionsFollowTheTable)
         EXPECT_EQ(cApp::s_mode, s.mode);
         EXPECT_EQ(loaded, s.loads);
         EXPECT_EQ(cApp::getState(), cApp::STATE_RUNNING);
-        if (s.mode == APP_MODE_OPTIONS)
+        if (s.mode == APP_MODE_OPTIONS) {
             EXPECT_EQ(cApp::s_optionsReturnMode, from);
+        }
         if (s.mode == APP_MODE_SHOP) {
             EXPECT_EQ(cApp::s_shopReturnMode, from);
             // Only the shop before the next mission offers to continue.

@@ -159,8 +159,9 @@ TEST_F(GameSounds, MissingNameIsLoggedOnceNotEveryFrame)
     sWarnings warnings;
     for (int frame = 0; frame < 120; ++frame) {
         EXPECT_EQ(manager->play("nothing"), nullptr);
-        if (frame % 2)
+        if (frame % 2) {
             EXPECT_EQ(manager->play("nowhere", true), nullptr);
+        }
         manager->update(1.0f / 60.0f);
     }
     const std::vector<std::string> expected = {"(WW) Sound name 'nothing' not found.",

@@ -258,8 +258,9 @@ TEST_F(Pages, SlideControlsScrollRange)
         for (int i = 0; i < c.rows; ++i)
             list.addItem(rowWidget(i + 1), Vector2());
         EXPECT_EQ(list.getSlider()->isVisible(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_FLOAT_EQ(list.getSlider()->getMax(), c.max);
+        }
         EXPECT_GE(quadsOf(list), c.rows > 0 && c.itemHeight > 0 ? 1 : 0);
         EXPECT_NO_THROW(list.reload());
     }

@@ -273,8 +273,9 @@ TEST_F(ToolTips, TheBubbleSitsByItsPointsQuarter)
         EXPECT_FLOAT_EQ(bubble->getBubbleOrigin().x, c.originX);
         const float arrow = (c.flags & cToolTipBack::kRightHalf) ? c.bubbleWidth - bubble->getArrowOffset()
                                                                  : bubble->getArrowOffset();
-        if (!c.side)
+        if (!c.side) {
             EXPECT_FLOAT_EQ(bubble->getBubbleOrigin().x + arrow, c.arrowX);
+        }
     }
     bubble->setWidth(1e30f); // a layout mistake draws a bounded number of pieces
     EXPECT_LE(bubble->getMiddleCount(), 256);
