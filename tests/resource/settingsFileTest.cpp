@@ -72,6 +72,8 @@ TEST_F(SettingsRoundTripTest, AnySectionOrKeyNameComesBackExactly)
     const std::vector<std::string> names = {
         "plain", "Sound", "with blank", "quote\"d", "apos'", "", "1st", "-dash", ".dot", "x<y>", "a=b", "colon:",
         "caf\xC3\xA9", "\xFF\xFE bad UTF-8", "tab\there", "_x41_", "a_x", "_x", "_x_", "under_score", "x_y.z-1",
+        // The XML reader's own directives as attribute names.
+        "copy", "remove", "copyright", "removed",
     };
     start();
     {

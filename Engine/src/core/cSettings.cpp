@@ -92,17 +92,20 @@ int hexValue(char c)
 
 // A section or key name as written: plain names unchanged; the empty name as
 // "_x_"; otherwise every byte that may not stand there, and the '_' that
-// would begin an escape, as "_xHH_".
+// would begin an escape, as "_xHH_". The XML reader takes attributes named
+// "copy" and "remove" as its own directives, so those two names have their
+// first letter escaped.
 std::wstring encodeName(const std::string& name)
 {
     if (name.empty())
         return L"_x_";
     static const char digits[] = "0123456789ABCDEF";
+    const bool directive = name == "copy" || name == "remove";
     std::wstring out;
     for (size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         const bool escapeStart = c == '_' && i + 1 < name.size() && name[i + 1] == 'x';
-        if (isNameByte(c, i == 0) && !escapeStart) {
+        if (isNameByte(c, i == 0) && !escapeStart && !(directive && i == 0)) {
             out += wchar_t(c);
         } else {
             out += L"_x";
