@@ -4,7 +4,8 @@ world 1's first mission under the editor on a fresh user folder; a click on
 the map turns one tower-place cell, "save all" writes the level and its
 mask into the user folder (the mask differs from the shipped one in that
 cell only), the shipped files stay as they were, and F2 switches the editor
-off so that the mission can be played. Exit 77 when Xvfb or xdotool is
+off so that the mission can be played: a tower built, the battle on to its
+second wave. Exit 77 when Xvfb or xdotool is
 missing.
 
 Usage: editor.py <quillmarch executable> [--keep]
@@ -27,6 +28,8 @@ SAVE_ALL = (92, 202)
 A_CELL = (488, 296)
 LEVEL = "game/levels/world_1.xml"
 MASK = "game/levels/world_1_mission_1.mask"
+# The tower place the first lesson's hand points at in that mission.
+LESSON_PLACE = (431, 268)
 OVERALL_SECONDS = 540
 
 
@@ -103,6 +106,12 @@ def edit(s):
     s.step = "F2"
     s.key("F2")
     s.wait_log("the editor off", r"^\(II\) Editor off\.$", mark, timeout=20)
+    # A mission opened from the command line comes by no map: its towers
+    # still have their prices and can be built (where the first lesson
+    # points on a fresh player).
+    s.xdo("sleep", "1")
+    if not s.build(0, LESSON_PLACE):
+        raise pt.StepFailed("no tower could be built in the mission the editor opened")
     s.click_until("the mission unpaused", pt.HUD_PAUSE, r"^\(II\) Mission unpaused\.$", since=mark)
     s.wait_log("the battle goes on to its second wave", r"^\(II\) Wave 2 of \d+ started\.$", mark, timeout=180)
     s.xdo("sleep", "1")

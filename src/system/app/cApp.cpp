@@ -636,6 +636,13 @@ void cApp::updateState()
     case STATE_LOADING: {
         if (s_mode == APP_MODE_MISSION)
             hideBanner();
+        // A mission opened straight from the command line (the level editor)
+        // has come by no map: it gets the upgrade tree of its own mode before
+        // its towers bar reads the prices.
+        if (s_mode == APP_MODE_MISSION && !g_towersHierarchy) {
+            const cGameState* state = cGameState::getInstance();
+            g_towersHierarchy = new cTowersHierarchy(state && state->isSurvivalMode());
+        }
         iAppScreen* screen = isValidMode(s_mode) ? s.screens[size_t(s_mode)].get() : nullptr;
         const bool done = screen ? screen->loadStep() : true;
         if (done && s_mode == APP_MODE_SELECTION) {
