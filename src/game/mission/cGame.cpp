@@ -1779,7 +1779,11 @@ void cGame::draw()
     m_defeat->draw();
     if (m_survivalOffer)
         m_survivalOffer->draw();
-    m_menu->draw();
+    // The help page stands in for the in-game menu it was opened from: the
+    // menu, taller than the page, would show half a title and half a button
+    // around it.
+    if (!m_help)
+        m_menu->draw();
     if (m_confirmation)
         m_confirmation->draw();
     if (m_allMissionsDialog)
