@@ -86,6 +86,8 @@ const sRunTimeText kRunTimeTexts[] = {
     {"game/survival_over.xml", "life", "99"},
     {"game/survival_over.xml", "security_strike", "9"},
     {"game/new_packs.xml", "count", "+99"},
+    // The level editor's buttons, the longest of their captions.
+    {"game/in_game_menu.xml", "caption", "delete selected path"},
 };
 
 struct sExtent {
