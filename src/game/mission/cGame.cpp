@@ -1779,10 +1779,10 @@ void cGame::draw()
     m_defeat->draw();
     if (m_survivalOffer)
         m_survivalOffer->draw();
-    // The help page stands in for the in-game menu it was opened from: the
-    // menu, taller than the page, would show half a title and half a button
-    // around it.
-    if (!m_help)
+    // The help page and the options stand in for the in-game menu they were
+    // opened from: the menu, taller than either, would show half a title and
+    // half a button around it.
+    if (!m_help && cApp::s_mode != APP_MODE_OPTIONS)
         m_menu->draw();
     if (m_confirmation)
         m_confirmation->draw();
