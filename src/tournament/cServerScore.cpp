@@ -213,27 +213,16 @@ bool cServerScore::readTournamentReply(std::vector<char>& body, tTournament& out
 void cServerScore::succeed(const sScoreRequest& record, std::vector<char>& body)
 {
     const intptr_t cookie = record.cookie;
-    switch (record.kind) {
-    case KIND_UPDATE_SCORE: {
-        rapidjson::Document doc;
-        if (!Engine::isValidServerResponse(body, doc)) {
-            fail(record);
-            return;
-        }
-        int rs = 0;
-        m_onScoreUpdated.emit(doc.IsObject() && readInt(doc, "rs", rs) && rs == 1, cookie);
-        break;
-    }
-    case KIND_USERS_SCORE: {
+    if (record.kind == KIND_USERS_SCORE) {
         tScores scores;
         if (!readUsersScoreReply(body, scores)) {
             fail(record);
             return;
         }
         m_onUsersScore.emit(true, scores, cookie);
-        break;
+        return;
     }
-    case KIND_TOURNAMENT_ID: {
+    if (record.kind == KIND_TOURNAMENT_ID) {
         tTournament tournament;
         if (!readTournamentReply(body, tournament)) {
             fail(record);
@@ -242,15 +231,16 @@ void cServerScore::succeed(const sScoreRequest& record, std::vector<char>& body)
         m_tournamentId = tournament.first;
         m_secondsToFinish = tournament.second;
         m_onTournamentId.emit(true, tournament, cookie);
-        break;
+        return;
     }
-    default: {
-        rapidjson::Document doc;
-        if (!Engine::isValidServerResponse(body, doc))
-            fail(record);
-        break;
+    rapidjson::Document doc;
+    if (!Engine::isValidServerResponse(body, doc)) {
+        fail(record);
+        return;
     }
-    }
+    int rs = 0;
+    if (record.kind == KIND_UPDATE_SCORE)
+        m_onScoreUpdated.emit(doc.IsObject() && readInt(doc, "rs", rs) && rs == 1, cookie);
 }
 
 void cServerScore::fail(const sScoreRequest& record)

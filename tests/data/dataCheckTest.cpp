@@ -232,6 +232,20 @@ protected:
         }
     }
 
+    // Calls `visit` on `node` and on every node below it, each with its path
+    // of tags.
+    static void forEachNode(Engine::iXML* node, const std::string& where,
+                            const std::function<void(Engine::iXML*, const std::string&)>& visit)
+    {
+        visit(node, where);
+        for (int i = 0; i < node->getChildCount(); ++i) {
+            Engine::iXML* child = nullptr;
+            std::string tag;
+            if (node->getChildAt(i, child, &tag) && child)
+                forEachNode(child, where + "/" + tag, visit);
+        }
+    }
+
     fs::path m_user;
     Engine::LogSink m_previousSink;
     std::vector<std::string> m_problems;
@@ -376,23 +390,17 @@ TEST_F(DataCheck, NotificationItemsMatchTheAchievementList)
 // read whole textures their own way.
 TEST_F(DataCheck, WholeTexturesShownAsSpritesNameTheirRectangle)
 {
-    std::function<void(const std::string&, Engine::iXML*, const std::string&)> visit =
-        [&](const std::string& file, Engine::iXML* node, const std::string& where) {
+    for (const std::string& file : dataFiles(".xml")) {
+        if (file == "splash/splash.xml" || file == "sys/constants.xml")
+            continue;
+        forEachNode(m_manager->getXML(file), "", [&](Engine::iXML* node, const std::string& where) {
             const std::string texture = Engine::toUtf8(node->getAttribute("texture"));
             if (!texture.empty() && node->getAttribute("font").empty() && node->getAttribute("rect").empty() &&
                 !m_manager->isSubTexture(Engine::toLowerAscii(texture)))
                 ADD_FAILURE() << file << ": " << where << " shows the whole texture \"" << texture
                               << "\" without a rect: nothing would be drawn";
-            for (int i = 0; i < node->getChildCount(); ++i) {
-                Engine::iXML* child = nullptr;
-                std::string tag;
-                if (node->getChildAt(i, child, &tag) && child)
-                    visit(file, child, where + "/" + tag);
-            }
-        };
-    for (const std::string& file : dataFiles(".xml"))
-        if (file != "splash/splash.xml" && file != "sys/constants.xml")
-            visit(file, m_manager->getXML(file), "");
+        });
+    }
 }
 
 // A nine-part frame draws whole tiles only: its extents must be the corners
@@ -400,34 +408,26 @@ TEST_F(DataCheck, WholeTexturesShownAsSpritesNameTheirRectangle)
 // around it and leaves its buttons hanging over the edge.
 TEST_F(DataCheck, TiledFramesAreDrawnAtTheirExtents)
 {
-    std::function<void(const std::string&, Engine::iXML*, const std::string&)> visit =
-        [&](const std::string& file, Engine::iXML* node, const std::string& where) {
+    for (const std::string& file : dataFiles(".xml"))
+        forEachNode(m_manager->getXML(file), "", [&](Engine::iXML* node, const std::string& where) {
             const std::string tile = Engine::toUtf8(node->getAttribute("tile_size"));
             const std::string extents = Engine::toUtf8(node->getAttribute("extents"));
             const std::string texture = Engine::toLowerAscii(Engine::toUtf8(node->getAttribute("texture")));
-            if (!tile.empty() && !extents.empty() && m_manager->isSubTexture(texture)) {
-                const Engine::Vector2 sheet = m_manager->getSubTextureInfo(texture).size;
-                float tw = 0, th = 0, ex = 0, ey = 0;
-                ASSERT_EQ(std::sscanf(tile.c_str(), "%f %f", &tw, &th), 2) << file << ": " << where;
-                ASSERT_EQ(std::sscanf(extents.c_str(), "%f %f", &ex, &ey), 2) << file << ": " << where;
-                ASSERT_GT(tw, 0.0f) << file << ": " << where;
-                ASSERT_GT(th, 0.0f) << file << ": " << where;
-                const float side = sheet.x - tw, cap = sheet.y - th; // both corners together
-                const float drawnX = side + tw * std::floor((ex - side) / tw);
-                const float drawnY = cap + th * std::floor((ey - cap) / th);
-                EXPECT_TRUE(drawnX == ex && drawnY == ey)
-                    << file << ": " << where << " asks for " << extents << " but whole tiles of \"" << texture
-                    << "\" make it " << drawnX << " " << drawnY;
-            }
-            for (int i = 0; i < node->getChildCount(); ++i) {
-                Engine::iXML* child = nullptr;
-                std::string tag;
-                if (node->getChildAt(i, child, &tag) && child)
-                    visit(file, child, where + "/" + tag);
-            }
-        };
-    for (const std::string& file : dataFiles(".xml"))
-        visit(file, m_manager->getXML(file), "");
+            if (tile.empty() || extents.empty() || !m_manager->isSubTexture(texture))
+                return;
+            const Engine::Vector2 sheet = m_manager->getSubTextureInfo(texture).size;
+            float tw = 0, th = 0, ex = 0, ey = 0;
+            ASSERT_EQ(std::sscanf(tile.c_str(), "%f %f", &tw, &th), 2) << file << ": " << where;
+            ASSERT_EQ(std::sscanf(extents.c_str(), "%f %f", &ex, &ey), 2) << file << ": " << where;
+            ASSERT_GT(tw, 0.0f) << file << ": " << where;
+            ASSERT_GT(th, 0.0f) << file << ": " << where;
+            const float side = sheet.x - tw, cap = sheet.y - th; // both corners together
+            const float drawnX = side + tw * std::floor((ex - side) / tw);
+            const float drawnY = cap + th * std::floor((ey - cap) / th);
+            EXPECT_TRUE(drawnX == ex && drawnY == ey)
+                << file << ": " << where << " asks for " << extents << " but whole tiles of \"" << texture
+                << "\" make it " << drawnX << " " << drawnY;
+        });
 }
 
 // The first thing the game shows: the splash pictures, made from our SVG,

@@ -96,6 +96,15 @@ namespace {
 constexpr int kConsumedFlags = 10;
 constexpr size_t kMaxUrlLength = 4096;
 
+// The towers' upgrade tree of the mode the game state is in, in place of any
+// tree made before.
+void remakeTowersHierarchy()
+{
+    const cGameState* state = cGameState::getInstance();
+    delete g_towersHierarchy;
+    g_towersHierarchy = new cTowersHierarchy(state && state->isSurvivalMode());
+}
+
 struct sPointer {
     bool down = false;
     bool changed = false;
@@ -639,18 +648,13 @@ void cApp::updateState()
         // A mission opened straight from the command line (the level editor)
         // has come by no map: it gets the upgrade tree of its own mode before
         // its towers bar reads the prices.
-        if (s_mode == APP_MODE_MISSION && !g_towersHierarchy) {
-            const cGameState* state = cGameState::getInstance();
-            g_towersHierarchy = new cTowersHierarchy(state && state->isSurvivalMode());
-        }
+        if (s_mode == APP_MODE_MISSION && !g_towersHierarchy)
+            remakeTowersHierarchy();
         iAppScreen* screen = isValidMode(s_mode) ? s.screens[size_t(s_mode)].get() : nullptr;
         const bool done = screen ? screen->loadStep() : true;
-        if (done && s_mode == APP_MODE_SELECTION) {
-            // The upgrade tree of the mode the player is about to choose from.
-            const cGameState* state = cGameState::getInstance();
-            delete g_towersHierarchy;
-            g_towersHierarchy = new cTowersHierarchy(state && state->isSurvivalMode());
-        }
+        // The upgrade tree of the mode the player is about to choose from.
+        if (done && s_mode == APP_MODE_SELECTION)
+            remakeTowersHierarchy();
         if (done) {
             Engine::log(" --- Requested resources has been loaded.");
             s.state = STATE_RUNNING;
